@@ -1,0 +1,49 @@
+# The README's commands. `make test` sets the machine up, builds the whole
+# suite twice (optimised with assertions, then AddressSanitizer +
+# UndefinedBehaviorSanitizer) and runs it; it fails when any test fails.
+
+PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev libgmock-dev \
+            libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format
+
+JOBS ?= $(shell nproc)
+CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+.PHONY: setup build test test-release test-asan format clean
+
+setup:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:" $$missing; \
+	  export DEBIAN_FRONTEND=noninteractive; \
+	  apt-get update -qq && apt-get install -y -qq --no-install-recommends $$missing >/dev/null; \
+	fi
+
+build/release/build.ninja: CMakeLists.txt
+	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithAsserts \
+	  -DCMAKE_CXX_FLAGS_RELWITHASSERTS="-O2 -g" -DCMAKE_C_FLAGS_RELWITHASSERTS="-O2 -g"
+
+build/asan/build.ninja: CMakeLists.txt
+	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+
+build: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+
+test-release: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+	ctest --test-dir build/release --output-on-failure -j $(JOBS)
+
+test-asan: setup build/asan/build.ninja
+	cmake --build build/asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+test: test-release test-asan
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

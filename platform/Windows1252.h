@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The program's text is 8-bit Windows-1252, as on the handheld; it becomes
+// Unicode only where it leaves for the platform (file names, terminal,
+// fonts, message boxes).
+
+// The Unicode code point of one Windows-1252 byte.
+char16_t windows1252CodePoint(uint8_t byte);
+
+std::string windows1252ToUtf8(std::string_view text);
+std::u16string windows1252ToUtf16(std::string_view text);
+
+}  // namespace platform

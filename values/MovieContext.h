@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+class String;
+
+// What the value system needs to know of the current movie. The Movie
+// implements it; without one the defaults of a new movie apply.
+class MovieContext {
+  public:
+    virtual ~MovieContext() = default;
+    // Decimals printed for floats (4 in a new movie).
+    virtual int32_t floatPrecision() const = 0;
+    // The character between items of a chunk expression ("," in a new movie).
+    virtual char itemDelimiter() const = 0;
+    // The id of a name, registering it under the movie's next free id when
+    // it is new (the symbol() built-in).
+    virtual int32_t symbolFor(const String& name) = 0;
+};
+
+// The context of the current movie; null when no movie is current.
+MovieContext* movieContext();
+void setMovieContext(MovieContext* context);
+
+int32_t currentFloatPrecision();
+char currentItemDelimiter();
