@@ -476,6 +476,8 @@ TEST(SymbolPropListOrder, EntriesGoInIdOrder) {
 }
 
 TEST(SymbolPropListMethods, Table) {
+    // The list is kept in id order: make the ids follow the names.
+    for (const char* name : {"a", "b", "c"}) symbol(name);
     const Value a = symbol("a");
     const struct {
         int32_t method;
