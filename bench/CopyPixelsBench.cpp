@@ -1,0 +1,335 @@
+// copyPixels against pixman (and memcpy) on the cases the game draws every
+// frame, onto a 240 x 320 5-6-5 stage. Each case runs three ways: through
+// copyPixels as the player calls it, through the general 32-bit driver alone
+// (to show what the fast drivers gain), and through the reference. After a
+// line per run, one line per case:
+//   case=<name> ours=<Mpixel/s> reference=<Mpixel/s> ratio=<ours/reference>
+// and the same for the general driver as case=<name>_generic.
+//
+// pixman is a yardstick of speed only: its arithmetic (premultiplied alpha,
+// rounding divisions) is not ours, so each reference is the nearest pixman
+// operation that does the same amount of work per pixel.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "imaging/CopyPixels.h"
+#include "imaging/IntImage.h"
+
+namespace {
+
+constexpr int32_t kWidth = 240;
+constexpr int32_t kHeight = 320;
+constexpr int64_t kPixels = int64_t{kWidth} * kHeight;
+
+// Holds an image for the life of the program.
+struct Held {
+    explicit Held(IntImage* image) : value(Value::adoptObject(image)), image(image) {}
+    Value value;
+    IntImage* image;
+};
+
+IntImage* keep(IntImage* image) {
+    static std::vector<std::unique_ptr<Held>> all;
+    all.push_back(std::make_unique<Held>(image));
+    return image;
+}
+
+// A sprite's shape: inside a disc covering most of the frame, with a soft edge
+// two pixels wide; answers the coverage 0..255.
+uint32_t discCoverage(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const double dx = (x + 0.5 - width / 2.0) / (width / 2.0);
+    const double dy = (y + 0.5 - height / 2.0) / (height / 2.0);
+    const double r = std::sqrt(dx * dx + dy * dy) * (width / 2.0);
+    const double edge = width / 2.0 - 2.0;
+    if (r <= edge) return 255;
+    if (r >= edge + 2.0) return 0;
+    return static_cast<uint32_t>(255.0 * (edge + 2.0 - r) / 2.0);
+}
+
+IntImage* random565(int32_t width, int32_t height, uint32_t seed) {
+    IntImage* image = keep(newImage(width, height, -16, 0, 0, Value()));
+    std::mt19937 rng(seed);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x)
+            setRawPixel(image, x, y, rng() & 0xFFFF);
+    }
+    return image;
+}
+
+// A pixman image with the same pixels (top-down rows of its own).
+struct PixmanImage {
+    PixmanImage() = default;
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
+    ~PixmanImage() {
+        if (image != nullptr) pixman_image_unref(image);
+    }
+    std::vector<uint32_t> storage;
+    pixman_image_t* image = nullptr;
+};
+
+// Images made by pixman itself, given back at exit.
+pixman_image_t* keepPixman(pixman_image_t* image) {
+    struct Unref {
+        void operator()(pixman_image_t* p) const { pixman_image_unref(p); }
+    };
+    static std::vector<std::unique_ptr<pixman_image_t, Unref>> all;
+    all.emplace_back(image);
+    return image;
+}
+
+PixmanImage* pixmanCopy(const IntImage* from, pixman_format_code_t format) {
+    static std::vector<std::unique_ptr<PixmanImage>> all;
+    auto made = std::make_unique<PixmanImage>();
+    const int32_t bytesPerPixel = PIXMAN_FORMAT_BPP(format) / 8;
+    const int32_t stride = (from->width * bytesPerPixel + 3) / 4 * 4;
+    made->storage.resize(static_cast<size_t>(stride / 4) * from->height);
+    auto* bytes = reinterpret_cast<uint8_t*>(made->storage.data());
+    for (int32_t y = 0; y < from->height; ++y) {
+        std::memcpy(bytes + static_cast<size_t>(y) * stride, from->rowAddress(y),
+                    static_cast<size_t>(from->width) * bytesPerPixel);
+    }
+    made->image =
+        pixman_image_create_bits(format, from->width, from->height, made->storage.data(), stride);
+    all.push_back(std::move(made));
+    return all.back().get();
+}
+
+// One case: how ours runs it and how the reference does.
+struct Case {
+    std::string name;
+    std::function<void(BlitRoute)> ours;
+    std::function<void()> reference;
+    std::string referenceName = "pixman";
+};
+
+std::vector<Case> makeCases() {
+    std::vector<Case> cases;
+    IntImage* stage = keep(newImage(kWidth, kHeight, -16, 0, 0, Value()));
+    PixmanImage* pixStage = pixmanCopy(stage, PIXMAN_r5g6b5);
+    const Rect whole(0, 0, kWidth, kHeight);
+
+    IntImage* photo = random565(kWidth, kHeight, 1);
+    PixmanImage* pixPhoto = pixmanCopy(photo, PIXMAN_r5g6b5);
+
+    // ink 0: 5-6-5 onto 5-6-5.
+    cases.push_back({"copy565",
+                     [=](BlitRoute route) {
+                         copyPixels(stage, photo, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr,
+                                    nullptr, nullptr, route);
+                     },
+                     [=] {
+                         pixman_image_composite32(PIXMAN_OP_SRC, pixPhoto->image, nullptr,
+                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
+                                                  kHeight);
+                     }});
+
+    // ink 0 against memcpy of the same bytes.
+    cases.push_back({"copy565_memcpy",
+                     [=](BlitRoute route) {
+                         copyPixels(stage, photo, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr,
+                                    nullptr, nullptr, route);
+                     },
+                     [=] {
+                         std::memcpy(stage->bits, photo->bits,
+                                     static_cast<size_t>(photo->rowBytes) * photo->height);
+                         benchmark::ClobberMemory();
+                     },
+                     "memcpy"});
+
+    // ink 36: a sprite on a white background. The reference draws the same
+    // sprite as 32-bit pixels, transparent where ours has the key.
+    IntImage* sprite = random565(kWidth, kHeight, 2);
+    IntImage* sprite32 = keep(newImage(kWidth, kHeight, 32, 8, 0, Value()));
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const bool inside = discCoverage(x, y, kWidth, kHeight) == 255;
+            uint32_t v = getRawPixel(sprite, x, y);
+            if (!inside || v == 0xFFFF) v = 0xFFFF;
+            setRawPixel(sprite, x, y, v);
+            const uint32_t r = ((v >> 11) & 31) << 3, g = ((v >> 5) & 63) << 2, b = (v & 31) << 3;
+            setRawPixel(sprite32, x, y, inside ? 0xFF000000u | (r << 16) | (g << 8) | b : 0);
+        }
+    }
+    PixmanImage* pixKeyed = pixmanCopy(sprite32, PIXMAN_a8r8g8b8);
+    cases.push_back({"backgroundTransparent",
+                     [=](BlitRoute route) {
+                         copyPixels(stage, sprite, whole, whole, 36, 255, 0, 0xFFFFFF, nullptr,
+                                    nullptr, nullptr, route);
+                     },
+                     [=] {
+                         pixman_image_composite32(PIXMAN_OP_OVER, pixKeyed->image, nullptr,
+                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
+                                                  kHeight);
+                     }});
+
+    // ink 8 through a 1-bit matte (set bits keep the stage). The reference
+    // uses an a1 mask of the same shape (set bits draw).
+    IntImage* matte = keep(newImage(kWidth, kHeight, 1, 0, 0, Value()));
+    IntImage* coverageA1 = keep(newImage(kWidth, kHeight, 1, 0, 0, Value()));
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const bool inside = discCoverage(x, y, kWidth, kHeight) >= 128;
+            setRawPixel(matte, x, y, inside ? 0 : 1);
+            setRawPixel(coverageA1, x, y, inside ? 1 : 0);
+        }
+    }
+    // pixman's a1 pixels are little-endian bit order on this machine.
+    static std::vector<uint32_t> a1(static_cast<size_t>(kWidth / 32 + 1) * kHeight);
+    const int32_t a1Words = kWidth / 32 + 1;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            if (getRawPixel(coverageA1, x, y)) {
+                a1[static_cast<size_t>(y) * a1Words + x / 32] |= 1u << (x % 32);
+            }
+        }
+    }
+    pixman_image_t* pixMatte =
+        keepPixman(pixman_image_create_bits(PIXMAN_a1, kWidth, kHeight, a1.data(), a1Words * 4));
+    cases.push_back({"matte1bit",
+                     [=](BlitRoute route) {
+                         copyPixels(stage, photo, whole, whole, 8, 255, 0, 0xFFFFFF, nullptr, matte,
+                                    nullptr, route);
+                     },
+                     [=] {
+                         pixman_image_composite32(PIXMAN_OP_OVER, pixPhoto->image, pixMatte,
+                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
+                                                  kHeight);
+                     }});
+
+    // ink 32 at level 128: the reference is the source over the stage
+    // through a constant half mask.
+    pixman_color_t half = {0x8080, 0x8080, 0x8080, 0x8080};
+    pixman_image_t* halfMask = keepPixman(pixman_image_create_solid_fill(&half));
+    cases.push_back({"blend128",
+                     [=](BlitRoute route) {
+                         copyPixels(stage, photo, whole, whole, 32, 128, 0, 0xFFFFFF, nullptr,
+                                    nullptr, nullptr, route);
+                     },
+                     [=] {
+                         pixman_image_composite32(PIXMAN_OP_OVER, pixPhoto->image, halfMask,
+                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
+                                                  kHeight);
+                     }});
+
+    // A 32-bit image with alpha: an opaque disc with a soft edge.
+    IntImage* alpha = keep(newImage(kWidth, kHeight, 32, 8, 0, Value()));
+    IntImage* premultiplied = keep(newImage(kWidth, kHeight, 32, 8, 0, Value()));
+    std::mt19937 rng(3);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint32_t a = discCoverage(x, y, kWidth, kHeight);
+            const uint32_t rgb = rng() & 0xFFFFFF;
+            setRawPixel(alpha, x, y, (a << 24) | rgb);
+            auto pm = [a](uint32_t c) { return c * a / 255; };
+            setRawPixel(premultiplied, x, y,
+                        (a << 24) | (pm((rgb >> 16) & 0xFF) << 16) | (pm((rgb >> 8) & 0xFF) << 8) |
+                            pm(rgb & 0xFF));
+        }
+    }
+    PixmanImage* pixAlpha = pixmanCopy(premultiplied, PIXMAN_a8r8g8b8);
+    cases.push_back({"alpha32",
+                     [=](BlitRoute route) {
+                         copyPixels(stage, alpha, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr,
+                                    nullptr, nullptr, route);
+                     },
+                     [=] {
+                         pixman_image_composite32(PIXMAN_OP_OVER, pixAlpha->image, nullptr,
+                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
+                                                  kHeight);
+                     }});
+
+    // ink 0 scaled 2x: a 120 x 160 picture filling the stage, nearest
+    // neighbour in both.
+    IntImage* small = random565(kWidth / 2, kHeight / 2, 4);
+    PixmanImage* pixSmall = pixmanCopy(small, PIXMAN_r5g6b5);
+    pixman_transform_t halfScale;
+    pixman_transform_init_scale(&halfScale, pixman_double_to_fixed(0.5),
+                                pixman_double_to_fixed(0.5));
+    pixman_image_set_transform(pixSmall->image, &halfScale);
+    pixman_image_set_filter(pixSmall->image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    cases.push_back({"scaled2x",
+                     [=](BlitRoute route) {
+                         copyPixels(stage, small, whole, Rect(0, 0, kWidth / 2, kHeight / 2), 0,
+                                    255, 0, 0xFFFFFF, nullptr, nullptr, nullptr, route);
+                     },
+                     [=] {
+                         pixman_image_composite32(PIXMAN_OP_SRC, pixSmall->image, nullptr,
+                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
+                                                  kHeight);
+                     }});
+    return cases;
+}
+
+// Keeps every run's rate by name (the best of the repetitions) and prints
+// one plain line per run.
+class CollectingReporter : public benchmark::BenchmarkReporter {
+  public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const auto found = run.counters.find("items_per_second");
+            if (found == run.counters.end()) continue;
+            const std::string& name = run.run_name.function_name;
+            double& best = rates[name];
+            best = std::max(best, found->second.value);
+            std::printf("run %-36s %10.1f Mpixel/s\n", name.c_str(), found->second.value / 1e6);
+        }
+    }
+    std::map<std::string, double> rates;  // pixels per second
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const std::vector<Case> cases = makeCases();
+    for (const Case& c : cases) {
+        auto add = [](const std::string& name, std::function<void()> body) {
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [body](benchmark::State& state) {
+                                             for (auto _ : state)
+                                                 body();
+                                             state.SetItemsProcessed(state.iterations() * kPixels);
+                                         })
+                ->MinTime(0.2)
+                ->Repetitions(3)
+                ->ReportAggregatesOnly(false);
+        };
+        add(c.name + "/ours", [&c] { c.ours(BlitRoute::kFastest); });
+        add(c.name + "/generic", [&c] { c.ours(BlitRoute::kGenericOnly); });
+        add(c.name + "/" + c.referenceName, c.reference);
+    }
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::fflush(stdout);
+
+    auto rate = [&](const std::string& name) {
+        const auto found = reporter.rates.find(name);
+        return found == reporter.rates.end() ? 0.0 : found->second / 1e6;
+    };
+    for (const Case& c : cases) {
+        const double reference = rate(c.name + "/" + c.referenceName);
+        if (reference <= 0.0) continue;  // filtered out
+        for (const char* route : {"ours", "generic"}) {
+            const double ours = rate(c.name + "/" + route);
+            const std::string name = std::string(route) == "ours" ? c.name : c.name + "_generic";
+            std::printf("case=%s ours=%.1f reference=%.1f ratio=%.2f\n", name.c_str(), ours,
+                        reference, ours / reference);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

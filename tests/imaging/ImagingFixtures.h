@@ -1,0 +1,69 @@
+#pragma once
+
+// Small helpers shared by the imaging tests: images held for the length of
+// a test, filled with recognisable or random pixels.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "imaging/IntImage.h"
+#include "values/Value.h"
+
+namespace imaging_test {
+
+// Holds a made image and releases it at the end of the test.
+struct ImageRef {
+    explicit ImageRef(IntImage* image)
+        : value(image != nullptr ? Value::adoptObject(image) : Value()), image(image) {}
+    IntImage* operator->() const { return image; }
+    IntImage* get() const { return image; }
+    Value value;
+    IntImage* image;
+};
+
+inline ImageRef makeImage(int32_t width, int32_t height, int32_t depth, int32_t alphaFlag = 0,
+                          int32_t paletteNumber = 0) {
+    IntImage* image = newImage(width, height, depth, alphaFlag, paletteNumber, Value());
+    EXPECT_NE(image, nullptr);
+    return ImageRef(image);
+}
+
+// Every byte of the pixel memory from a seeded generator; 5-5-5 pixels keep
+// bit 15 clear, as the system writes them.
+inline void fillRandom(IntImage* image, uint32_t seed) {
+    std::mt19937 rng(seed);
+    const std::size_t bytes = static_cast<std::size_t>(image->rowBytes) * image->height;
+    for (std::size_t i = 0; i < bytes; ++i)
+        image->bits[i] = static_cast<uint8_t>(rng());
+    if (image->depthCode == 16) {
+        for (std::size_t i = 1; i < bytes; i += 2)
+            image->bits[i] &= 0x7F;
+    }
+}
+
+inline void fillValue(IntImage* image, uint32_t value) {
+    for (int32_t y = 0; y < image->height; ++y) {
+        for (int32_t x = 0; x < image->width; ++x)
+            setRawPixel(image, x, y, value);
+    }
+}
+
+// The image's rows, top first, each rowBytes long.
+inline std::vector<uint8_t> pixelBytes(const IntImage* image) {
+    std::vector<uint8_t> bytes;
+    for (int32_t y = 0; y < image->height; ++y) {
+        const uint8_t* row = image->rowAddress(y);
+        bytes.insert(bytes.end(), row, row + image->rowBytes);
+    }
+    return bytes;
+}
+
+inline void copyBytes(IntImage* to, const IntImage* from) {
+    std::memcpy(to->bits, from->bits, static_cast<std::size_t>(from->rowBytes) * from->height);
+}
+
+}  // namespace imaging_test
