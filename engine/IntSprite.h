@@ -1,0 +1,131 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/ScoreSpan.h"
+#include "imaging/Quad.h"
+#include "values/Rect.h"
+#include "values/Value.h"
+
+class IntImage;
+class Member;
+class Movie;
+
+// What changed on a sprite since the Movie last applied it.
+namespace sprite_change {
+inline constexpr int32_t kRedraw = 1;
+inline constexpr int32_t kMember = 2;
+inline constexpr int32_t kLocZ = 4;
+inline constexpr int32_t kVisibility = 8;
+inline constexpr int32_t kNewSprite = 255;
+}  // namespace sprite_change
+
+// The event mask bits of script instances and sprites.
+namespace event_bit {
+inline constexpr int32_t kBeginSprite = 1;
+inline constexpr int32_t kEndSprite = 2;
+inline constexpr int32_t kEnterFrame = 4;
+inline constexpr int32_t kExitFrame = 8;
+inline constexpr int32_t kPrepareFrame = 16;
+inline constexpr int32_t kMouseDown = 32;
+inline constexpr int32_t kMouseUp = 64;
+inline constexpr int32_t kMouseUpOutside = 128;
+inline constexpr int32_t kMouseEnter = 256;
+inline constexpr int32_t kMouseLeave = 512;
+inline constexpr int32_t kMouseWithin = 1024;
+inline constexpr int32_t kKeyDown = 2048;
+inline constexpr int32_t kKeyUp = 4096;
+inline constexpr int32_t kIdle = 8192;
+}  // namespace event_bit
+
+// The handler symbol an event bit is sent as; 0 for anything that is not
+// exactly one of the fourteen bits.
+int32_t eventSymbolOfBit(int32_t bit);
+
+// The object in one sprite channel while a score span plays there: the
+// sprite's properties, its span program, its script instances and the change
+// flags through which the frame engine learns what to redraw.
+//
+// This is the face the frame engine works with. The plain sprite here is the
+// engine's minimum: it holds every field and delivers events to its script
+// instances, but runs no span program yet, draws nothing and has no property
+// table; the sprite kinds derive from it.
+class IntSprite : public ValueObject {
+  public:
+    IntSprite(Movie* movie, const ScoreSpanRef& span);
+    IntSprite(const IntSprite&) = delete;
+    IntSprite& operator=(const IntSprite&) = delete;
+    ~IntSprite() override;
+
+    // The ValueObject operations.
+    String toString() override;
+    ValueObject* duplicate() override;
+
+    // The operations every kind may refine, in their order.
+    virtual bool containsPoint(int32_t x, int32_t y);
+    // Looks the member up again when something changed (or when forced):
+    // answers whether it did.
+    virtual bool refreshMember(bool force);
+    virtual void draw(IntImage& destination);
+    virtual void computeBounds();
+    // Lets go of the script instances and the member, so that no event
+    // reaches the instances any more.
+    virtual void release();
+    virtual bool setIntProp(int32_t symbol, int32_t value);
+
+    // The span covers the frame, or the sprite is a puppet.
+    bool spansFrame(int32_t frame) const;
+    // Runs the span program up to the frame; answers the change flags.
+    int32_t updateFromScore(int32_t frame);
+    // The Movie's visibility byte of the sprite's channel.
+    bool getVisible() const;
+    void setPuppet(bool on);
+    // ORs the script instances' event masks into eventMask.
+    void collectInstanceFlags();
+    // Sends one event bit to each script instance in turn; answers whether
+    // any handled it.
+    bool sendSpriteEvent(int32_t bit);
+    // This sprite takes source's state (a sprite that changes kind hands it on).
+    void copyState(const IntSprite& source);
+
+    // The channel of the sprite's span.
+    int32_t channel() const { return scoreSpan ? scoreSpan->channel : 0; }
+
+    Movie* movie;  // not counted
+    int32_t locH = 0;
+    int32_t locV = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t ink = 0;
+    int32_t castLibNum = 1;
+    int32_t memberNum = 0;
+    int32_t blendLevel = 255;
+    int32_t color = 0;           // 0xRRGGBB
+    int32_t bgColor = 0xFFFFFF;  // 0xRRGGBB
+    float rotation = 0.0f;
+    float skew = 0.0f;
+    int32_t lineSize = 0;
+    uint8_t stretch = 0;
+    uint8_t flipH = 0;
+    uint8_t flipV = 0;
+    int32_t drawLocZ;  // key of the draw order; copied from locZ by refreshMember
+    int32_t locZ;
+    Rect rect;
+    Quad quad;
+    Member* member = nullptr;  // not counted
+    int32_t shownWidth = 0;
+    int32_t shownHeight = 0;
+    uint8_t puppet = 0;
+    std::array<uint8_t, 17> puppetFlags{};  // by span-program opcode
+    uint8_t restartPending = 0;
+    uint8_t useQuad = 0;
+    uint8_t quadMode = 0;
+    int32_t changeFlags = sprite_change::kNewSprite;
+    int32_t eventMask = 0;
+    Value scriptInstanceList;  // a List of script instances
+    ScoreSpanRef scoreSpan;
+    int32_t pc = 0;
+    int32_t lastRunFrame = 0;
+    int32_t runUntil;
+};

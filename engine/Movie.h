@@ -1,0 +1,273 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/CastRegistry.h"
+#include "engine/DrawOrder.h"
+#include "engine/ScoreSpan.h"
+#include "host/MappedFile.h"
+#include "imaging/PixelMemory.h"
+#include "values/MovieContext.h"
+#include "values/PropList.h"
+#include "values/Rect.h"
+#include "values/String.h"
+#include "values/SymbolPropList.h"
+#include "values/Value.h"
+
+class IntImage;
+class IntSprite;
+class List;
+class Member;
+class Movie;
+class MovieWindow;
+
+// The movie being played; null outside a movie's life.
+extern Movie* currentMovie;
+
+// The display size that Movie::load read; the rotation mapping uses it.
+extern int32_t screenWidth;
+extern int32_t screenHeight;
+
+// Handler calls in progress: movie handlers (Movie::callMovieHandler) and
+// script handlers (callHandlerMethod); at most Movie::kMaxHandlerDepth.
+extern int32_t handlerDepth;
+
+// The runtime's central object: the stage, the tempo and frame counters, the
+// score, the sprite channels and their draw order, the cast, the movie
+// handlers, the markers, the media data and the main loop's timing. One per
+// run; the compiled movie derives from it, fills in the operations left
+// pure and stores its settings before Movie::load runs.
+//
+// A script may hold the movie in a Value. The host ends it explicitly with
+// destroy(kDestroyFree): everything the movie holds is let go at once, and
+// when Values still refer to it, the emptied object lives on until the last
+// of them goes, so they never point at freed memory.
+class Movie : public ValueObject {
+  public:
+    // The deepest a go may play frames inside the frame changes of other gos.
+    static constexpr int32_t kMaxNestedGo = 16;
+    // The deepest movie handler calls may nest.
+    static constexpr int32_t kMaxHandlerDepth = 65;
+    // The first symbol id after the built-in vocabulary; the movie's own
+    // symbols and those made at run time follow it.
+    static constexpr int32_t kFirstMovieSymbol = 365;
+
+    Movie();
+    Movie(const Movie&) = delete;
+    Movie& operator=(const Movie&) = delete;
+    ~Movie() override;
+
+    // ---- ValueObject operations ----
+    void destroy(int32_t flags) override;
+    String toString() override;
+    ValueObject* duplicate() override;
+    Value& getProp(Value& result, int32_t id) override;
+    bool setProp(int32_t id, const Value& value) override;
+
+    // ---- The operations the compiled movie supplies or refines ----
+    // The behaviour instances of a score span's sprite: a List, or void for
+    // none.
+    virtual Value spanBehaviors(int32_t spanId, int32_t channel) = 0;
+    virtual Value& newScriptInstance(Value& result, int32_t memberNum, int32_t castLibNum) = 0;
+    // Sizes the stage, makes the stage image, finds and checks the media
+    // data. The compiled movie's build stores the settings and then calls it.
+    virtual bool load();
+    // One debug-log line with the value's text.
+    virtual void put(Value value);
+    virtual Value& clearGlobals(Value& result) = 0;
+    virtual Value& emptyHook(Value& result) = 0;
+
+    // The stage depth load chooses for the build's colorDepth on a display of
+    // the given depth code.
+    static int32_t resolveColorDepth(int32_t colorDepth, int32_t displayDepth);
+
+    // ---- Current movie ----
+    // Makes this the current movie: currentMovie, and the value and imaging
+    // layers' way to it. The constructor does it; ending the movie undoes it.
+    void makeCurrent();
+    void setWindow(MovieWindow* window) { window_ = window; }
+    MovieWindow* window() const { return window_; }
+    // Asks the window to close. From then on the movie is not ticked again.
+    void requestClose();
+    bool closeRequested() const { return closeRequested_; }
+    // The destructor's work has run; the object is an empty shell.
+    bool hasEnded() const { return ended_; }
+
+    // ---- Time ----
+    // The clock in milliseconds (the host's clock; the program clock when the
+    // host services do not exist).
+    static int32_t clockMilliseconds();
+    // Ticks, 60 a second: the milliseconds x 0.06, truncated.
+    static int32_t ticksNow();
+    void startTimer();
+    int32_t timer() const;
+
+    // ---- Frame engine ----
+    // One pass of the main loop: the frame when it is due, idle, rollover.
+    void tick();
+    void advanceFrame();
+    // The script go to a frame: played at once, without exitFrame; ignored
+    // while prepareMovie, endSprite or beginSprite is being sent.
+    void goToFrame(int32_t frame);
+    // The built-in go: a frame number, a marker label, or #next, #previous,
+    // #loop.
+    void go(const Value& target);
+    void changeFrame(int32_t frame, bool sendExit);
+    void playFrame(int32_t frame);
+    // A frame event to the sprites, the frame script, then the movie handler.
+    void sendFrameEvent(int32_t bit);
+    bool addScoreSpan(int32_t id, int32_t startFrame, int32_t endFrame, int32_t channel,
+                      const int32_t* program, int32_t wordCount);
+    void addMarker(int32_t frame, String label);
+    int32_t markerFrame(const Value& value);
+    // The channel's sprite, made on demand; channels outside the score share
+    // one placeholder sprite (dummySprite).
+    IntSprite* getSprite(int32_t channel);
+    void applySpriteChange(IntSprite* sprite, int32_t flags, bool force);
+    void invalidateSprite(const IntSprite* sprite, bool force);
+    void invalidateStageRect(const Rect& rect);
+    void refreshSpritesOfMember(const Member* member);
+    // The visibility byte of a channel; channels outside the table read as
+    // invisible and take no writes.
+    bool channelVisible(int32_t channel) const;
+    void setChannelVisible(int32_t channel, bool visible);
+    // The sprite a channel holds, or null (also for channels outside the table).
+    IntSprite* channelSprite(int32_t channel) const;
+
+    // ---- Movie handlers ----
+    // Runs the movie script's handler of the symbol; result may be null (the
+    // answer then goes to handlerResultSink). Answers whether it was handled.
+    bool callMovieHandler(int32_t symbol, Value* result, Args args = {});
+    bool registerMovieHandler(int32_t symbol, int32_t castLibNum, int32_t memberNum);
+
+    // ---- Script services ----
+    Value& makeSpriteRef(Value& result, int32_t channel);
+    // The symbol() built-in's registration of a name: its id, or a new one
+    // from nextSymbolId.
+    int32_t symbolFor(const String& name);
+
+    // ---- The cast registry: the cast's own operations ----
+    bool addMember(Member* member);
+    void freeMemberNumber(int32_t& memberNum, int32_t& castLibNum) const;
+    Member* memberByNumber(int32_t memberNum, int32_t castLibNum) const;
+    Member* memberByValue(const Value& value) const;
+    Value memberAt(int32_t memberNum, int32_t castLibNum) const;
+    Value memberNamed(const String& name) const;
+    Value member(const Value& value) const;
+    Value memberInCastLib(const Value& value, const Value& castLib) const;
+    bool addMemberName(Member* member, const String& name);
+    bool removeMemberName(Member* member, const String& name);
+    void unloadAllMembers();
+    int32_t availableMemory() const;
+    bool purgeMembers(int32_t goal);
+    // What the frame engine asks of members: the sprite that suits a member
+    // (a plain IntSprite for none), a member's type symbol (0 for none), and
+    // the unloading of every member, forced, when the movie ends.
+    Value spriteForMember(Member* member, const ScoreSpanRef& span);
+    int32_t memberType(const Member* member) const;
+    void unloadMembersAtEnd();
+
+    // ---- The media file (defined with the media reader; stands in for now) ----
+    bool validateMedia();
+
+    // ---- Input (defined with the input code; stands in for now) ----
+    void checkRollover();
+
+    // ---- Fields ----
+    int32_t stageWidth = 0;
+    int32_t stageHeight = 0;
+    Rect stageRect;
+    int32_t tempo = 0;  // frames a second; 1000 or more: a frame every tick
+    int32_t bgColor = 0;
+    int32_t lastFrame = 0;
+    int32_t channelCount = 0;
+    int32_t colorDepth = 16;
+    uint8_t debugLog = 0;
+    int32_t rotation = 0;
+    String mediaFileName;
+    int32_t expectedMediaSize = 0;
+    uint8_t use565 = 1;
+    uint8_t propListLiterals = 0;
+    uint8_t exitLock = 0;
+    std::vector<ScoreSpanRef> score;
+    std::vector<Value> channels;  // entry 0 is the frame-script channel
+    std::vector<uint8_t> visibility;
+    DrawOrder drawOrder;
+    Value stageImage;
+    Rect dirtyRect;     // re-render and present with the next frame
+    Rect presentRect;   // present again without re-rendering
+    CastRegistry cast;  // the members by key and by name
+    SymbolPropList handlerTable;
+    const void* mediaResource = nullptr;
+    MappedFile mediaFile;
+    const uint8_t* mediaData = nullptr;
+    int32_t mediaSize = 0;
+    PropList markers;  // frame number -> label, in the order added
+    int32_t currentFrame = 0;
+    // A List of its own rather than a part of the movie, so that a script
+    // holding it never holds freed memory.
+    Value actorList;
+    int32_t lastAdvanceTime = 0;
+    int32_t timerBase = 0;
+    int32_t lastIdleTime = 0;
+    int32_t idleHandlerPeriod = 1;
+    int32_t lastRolloverTime = 0;
+    int32_t rolloverPeriod = 1;
+    int32_t rolloverSprite = 0;
+    int32_t mouseDownSprite = 0;
+    int32_t floatPrecision = 4;
+    int32_t nextSymbolId = kFirstMovieSymbol;
+    uint8_t prepareMovieSent = 0;
+    uint8_t startMovieSent = 0;
+    uint8_t frameChangedByGo = 0;
+    uint8_t inEvent = 0;
+    uint8_t inFrameUpdate = 0;
+    String itemDelimiter;
+    int32_t tickTime = 0;
+
+    List& actors() const;
+    IntImage* stage() const;
+
+  private:
+    // How the value and imaging layers reach this movie while it is current.
+    class ValueContext final : public MovieContext {
+      public:
+        explicit ValueContext(Movie& movie) : movie_(movie) {}
+        int32_t floatPrecision() const override { return movie_.floatPrecision; }
+        char itemDelimiter() const override { return movie_.itemDelimiter.text()[0]; }
+        int32_t symbolFor(const String& name) override { return movie_.symbolFor(name); }
+
+      private:
+        Movie& movie_;
+    };
+    class Purger final : public MemberPurger {
+      public:
+        explicit Purger(Movie& movie) : movie_(movie) {}
+        bool purgeMembers(int32_t goalBytes) override { return movie_.purgeMembers(goalBytes); }
+
+      private:
+        Movie& movie_;
+    };
+
+    // The destructor's steps, run once.
+    void end();
+    void render();
+    void present();
+    void startSpritesOfFrame(int32_t frame, std::vector<Value>& started);
+    void replaceSprite(IntSprite* sprite, Member* newMember);
+
+    // Colour and image values of the stage.
+    static Value colorValue(int32_t rgb);
+    static bool colorRgb(const Value& color, int32_t& rgb);
+    Value stageImageValue();
+
+    ValueContext valueContext_{*this};
+    Purger purger_{*this};
+    MovieContext* previousContext_ = nullptr;
+    MemberPurger* previousPurger_ = nullptr;
+    MovieWindow* window_ = nullptr;
+    int32_t goDepth_ = 0;
+    bool closeRequested_ = false;
+    bool ended_ = false;
+};

@@ -1,0 +1,33 @@
+#include "engine/ScoreSpan.h"
+
+#include <memory>
+
+void ScoreSpan::destroy(int32_t flags) {
+    if (flags & 1) {
+        delete this;
+    } else {
+        std::destroy_at(this);
+    }
+}
+
+int32_t ScoreSpan::getInitialMember() const {
+    // The words are read without looking at the opcodes; a program of
+    // fewer than four words would be read past its end.
+    if (program == nullptr || wordCount < 4) return 0;
+    const uint32_t castLib = static_cast<uint32_t>(program[1]) - 1u;
+    return static_cast<int32_t>(castLib * 65536u + static_cast<uint32_t>(program[3]));
+}
+
+ScoreSpanRef ScoreSpanRef::make(ScoreSpan* span) {
+    ScoreSpanRef ref;
+    if (span) ref.block_ = new Block{span, 1};
+    return ref;
+}
+
+void ScoreSpanRef::release() {
+    Block* block = std::exchange(block_, nullptr);
+    if (block && --block->count == 0) {
+        block->span->destroy(1);
+        delete block;
+    }
+}
