@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/TestMovieContext.h"
+#include "tests/support/ValueBuilders.h"
 #include "values/IntList.h"
 #include "values/List.h"
 #include "values/Numbers.h"
@@ -22,64 +23,12 @@ namespace {
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-Value integer(int32_t value) {
-    return Value::fromInteger(value);
-}
-Value real(double value) {
-    return Value::fromFloat(value);
-}
-Value text(const char* value) {
-    return Value::fromCString(value);
-}
-Value symbol(const char* name) {
-    return Value::fromSymbol(testMovie().symbolFor(String(name)));
-}
-Value point(int32_t x, int32_t y) {
-    return Value::adoptObject(new Point(x, y));
-}
-Value rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return Value::adoptObject(new Rect(left, top, right, bottom));
-}
-
 Value intList(std::initializer_list<int32_t> values) {
     IntList* list = new IntList();
     Value answer = Value::adoptObject(list);
     for (const int32_t value : values)
         list->append(value);
     return answer;
-}
-
-std::string printed(const Value& value) {
-    return std::string(value->toString().view());
-}
-
-// What a method call answered; the result starts as a marker, so that a
-// call that leaves it alone shows as #unknown.
-struct Answer {
-    bool handled;
-    Value result;
-};
-
-Answer callMethod(const Value& receiver, int32_t symbolId, const std::vector<Value>& args) {
-    std::vector<const Value*> pointers;
-    for (const Value& arg : args)
-        pointers.push_back(&arg);
-    Answer answer{false, Value::fromSymbol(sym("unknown"))};
-    answer.handled = receiver->callMethod(symbolId, answer.result, pointers, false);
-    return answer;
-}
-
-// The result of a call that must be handled.
-Value call(const Value& receiver, int32_t symbolId, const std::vector<Value>& args = {}) {
-    Answer answer = callMethod(receiver, symbolId, args);
-    EXPECT_TRUE(answer.handled) << "symbol " << symbolId;
-    return answer.result;
-}
-
-Value combined(const Value& left, int32_t op, const Value& right) {
-    Value result = Value::fromSymbol(sym("unknown"));
-    left->arithmetic(result, op, right);
-    return result;
 }
 
 int32_t toInt(const Value& value) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/TestMovieContext.h"
+#include "tests/support/ValueBuilders.h"
 #include "values/List.h"
 #include "values/Numbers.h"
 #include "values/Point.h"
@@ -21,54 +22,6 @@ namespace {
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-
-Value point(int32_t x, int32_t y) {
-    return Value::adoptObject(new Point(x, y));
-}
-Value floatPoint(double x, double y) {
-    return Value::adoptObject(new Point(x, y));
-}
-Value rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    return Value::adoptObject(new Rect(left, top, right, bottom));
-}
-Value integer(int32_t value) {
-    return Value::fromInteger(value);
-}
-Value real(double value) {
-    return Value::fromFloat(value);
-}
-
-std::string printed(const Value& value) {
-    return std::string(value->toString().view());
-}
-
-// What a method call answered; the result starts as a marker, so that a
-// call that leaves it alone shows as "#unknown".
-struct Answer {
-    bool handled;
-    Value result;
-};
-
-Answer callMethod(const Value& receiver, int32_t symbol, std::initializer_list<Value> args) {
-    std::vector<const Value*> pointers;
-    for (const Value& arg : args)
-        pointers.push_back(&arg);
-    Answer answer{false, Value::fromSymbol(sym("unknown"))};
-    answer.handled = receiver->callMethod(symbol, answer.result, pointers, false);
-    return answer;
-}
-
-Value combined(const Value& left, int32_t op, const Value& right) {
-    Value result = Value::fromSymbol(sym("unknown"));
-    left->arithmetic(result, op, right);
-    return result;
-}
-
-Value property(const Value& receiver, int32_t id) {
-    Value result = Value::fromSymbol(sym("unknown"));
-    receiver->getProp(result, id);
-    return result;
-}
 
 const Point& asPoint(const Value& value) {
     return *value.as<Point>();

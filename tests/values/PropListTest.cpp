@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/TestMovieContext.h"
+#include "tests/support/ValueBuilders.h"
 #include "values/List.h"
 #include "values/Numbers.h"
 #include "values/Point.h"
@@ -16,55 +17,12 @@
 
 namespace {
 
-Value integer(int32_t value) {
-    return Value::fromInteger(value);
-}
-Value real(double value) {
-    return Value::fromFloat(value);
-}
-Value text(const char* value) {
-    return Value::fromCString(value);
-}
-Value symbol(const char* name) {
-    return Value::fromSymbol(testMovie().symbolFor(String(name)));
-}
 int32_t symbolId(const char* name) {
     return testMovie().symbolFor(String(name));
 }
 
-std::string printed(const Value& value) {
-    return std::string(value->toString().view());
-}
 int32_t toInt(const Value& value) {
     return value->toInteger();
-}
-
-// What a method call answered; the result starts as a marker, so that a
-// call that leaves it alone shows as #unknown.
-struct Answer {
-    bool handled;
-    Value result;
-};
-
-Answer callMethod(const Value& receiver, int32_t symbolId, const std::vector<Value>& args) {
-    std::vector<const Value*> pointers;
-    for (const Value& arg : args)
-        pointers.push_back(&arg);
-    Answer answer{false, Value::fromSymbol(sym("unknown"))};
-    answer.handled = receiver->callMethod(symbolId, answer.result, pointers, false);
-    return answer;
-}
-
-Value call(const Value& receiver, int32_t symbolId, const std::vector<Value>& args = {}) {
-    Answer answer = callMethod(receiver, symbolId, args);
-    EXPECT_TRUE(answer.handled) << "symbol " << symbolId;
-    return answer.result;
-}
-
-Value combined(const Value& left, int32_t op, const Value& right) {
-    Value result = Value::fromSymbol(sym("unknown"));
-    left->arithmetic(result, op, right);
-    return result;
 }
 
 bool isOne(const Value& value) {
@@ -477,7 +435,8 @@ TEST(SymbolPropListOrder, EntriesGoInIdOrder) {
 
 TEST(SymbolPropListMethods, Table) {
     // The list is kept in id order: make the ids follow the names.
-    for (const char* name : {"a", "b", "c"}) symbol(name);
+    for (const char* name : {"a", "b", "c"})
+        symbol(name);
     const Value a = symbol("a");
     const struct {
         int32_t method;
