@@ -237,6 +237,7 @@ class Movie : public ValueObject {
         int32_t floatPrecision() const override { return movie_.floatPrecision; }
         char itemDelimiter() const override { return movie_.itemDelimiter.text()[0]; }
         int32_t symbolFor(const String& name) override { return movie_.symbolFor(name); }
+        ValueObject* movieObject() override { return &movie_; }
 
       private:
         Movie& movie_;

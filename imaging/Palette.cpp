@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "values/Color.h"
+
 Palette::Palette(const uint32_t* entries, uint32_t count)
     : entries_(std::make_unique<uint32_t[]>(kTableSize)), entryCount_(std::min(count, kTableSize)) {
     std::fill_n(entries_.get(), kTableSize, kPaddingWord);
@@ -149,4 +151,27 @@ ColorFields pixelToColor(const Palette& palette, uint32_t v, int32_t depthCode) 
             return ColorFields::rgb(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
                                     static_cast<uint8_t>(v));
     }
+}
+
+ColorFields colorFieldsOf(const Color& color) {
+    return {color.colorType, color.red, color.green, color.blue, color.paletteIndex};
+}
+
+uint32_t colorToPixel(const Palette& palette, const Color& color, int32_t depthCode) {
+    return colorToPixel(palette, colorFieldsOf(color), depthCode);
+}
+
+uint32_t colorToRgb(const Palette& palette, const Color& color) {
+    return colorToRgb(palette, colorFieldsOf(color));
+}
+
+Value pixelToColorValue(const Palette& palette, uint32_t pixel, int32_t depthCode) {
+    const ColorFields fields = pixelToColor(palette, pixel, depthCode);
+    auto* color = new Color;
+    color->red = fields.red;
+    color->green = fields.green;
+    color->blue = fields.blue;
+    color->paletteIndex = fields.paletteIndex;
+    color->colorType = fields.colorType;
+    return Value::adoptObject(color);
 }

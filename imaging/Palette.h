@@ -5,6 +5,9 @@
 
 #include "values/BuiltinSymbols.h"
 
+class Color;
+class Value;
+
 // The colour table of indexed pixels: 0xFFRRGGBB words in stored order
 // (stored pixel value v is entry v; script index p names entry count - 1 - p).
 // A palette never changes after it is made; its lookup tables are built on
@@ -81,3 +84,11 @@ uint32_t colorToPixel(const Palette& palette, const ColorFields& color, int32_t 
 // 0xRRGGBB; a palette colour answers its entry with the entry's 0xFF top byte.
 uint32_t colorToRgb(const Palette& palette, const ColorFields& color);
 ColorFields pixelToColor(const Palette& palette, uint32_t pixel, int32_t depthCode);
+
+// The same conversions for a Color value.
+ColorFields colorFieldsOf(const Color& color);
+uint32_t colorToPixel(const Palette& palette, const Color& color, int32_t depthCode);
+uint32_t colorToRgb(const Palette& palette, const Color& color);
+// A new Color (count 1) of a stored pixel: a palette colour for indexed
+// depths, an RGB colour otherwise.
+Value pixelToColorValue(const Palette& palette, uint32_t pixel, int32_t depthCode);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class String;
+class ValueObject;
 
 // What the value system needs to know of the current movie. The Movie
 // implements it; without one the defaults of a new movie apply.
@@ -16,6 +17,9 @@ class MovieContext {
     // The id of a name, registering it under the movie's next free id when
     // it is new (the symbol() built-in).
     virtual int32_t symbolFor(const String& name) = 0;
+    // The movie as a script object, for the values that record whose they
+    // are (an Image); not counted. None by default.
+    virtual ValueObject* movieObject() { return nullptr; }
 };
 
 // The context of the current movie; null when no movie is current.
