@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer) and runs it; it fails when any test fails.
 
 PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev libgmock-dev \
-            libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format
+            libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format \
+            libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core
 
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
