@@ -9,6 +9,7 @@
 #include "engine/MovieWindow.h"
 #include "engine/ScriptMember.h"
 #include "host/HostSystem.h"
+#include "imaging/ImageMethods.h"
 #include "imaging/IntImage.h"
 #include "platform/Clock.h"
 #include "platform/VirtualScreen.h"
@@ -145,6 +146,10 @@ void Movie::makeCurrent() {
     currentMovie = this;
     setMovieContext(&valueContext_);
     setMemberPurger(&purger_);
+    // Script edits of an image the movie owns (the stage) re-present the part they changed.
+    setStageInvalidator([](ValueObject* movie, const Rect& rect) {
+        static_cast<Movie*>(movie)->invalidateStageRect(rect);
+    });
 }
 
 void Movie::requestClose() {

@@ -37,6 +37,8 @@ class IntImage final : public ValueObject {
     String toString() override;
     ValueObject* duplicate() override;
     int32_t compare(const Value& other, bool exact) override;
+    // The image methods scripts call (imaging/ImageMethods.cpp).
+    bool callMethod(int32_t symbol, Value& result, Args args, bool fromCall) override;
     Value& getProp(Value& result, int32_t id) override;
     bool setProp(int32_t id, const Value& value) override;
 
