@@ -9,6 +9,7 @@
 #include "imaging/InkRows.h"
 #include "imaging/IntImage.h"
 #include "imaging/PixelRows.h"
+#include "imaging/QuadScan.h"
 #include "imaging/ScratchBuffer.h"
 
 namespace {
@@ -57,6 +58,51 @@ class ScratchLayout {
 uint32_t key16(uint32_t c, bool is565) {
     if (is565) return ((c >> 8) & 0xF800) | ((c >> 5) & 0x7E0) | ((c >> 3) & 0x1F);
     return ((c >> 9) & 0x7C00) | ((c >> 6) & 0x3E0) | ((c >> 3) & 0x1F);
+}
+
+// Gathers a quad span of a source with the given depth code into out, in
+// the source's own layout.
+void gatherSpan(int32_t code, const QuadSpan& span, uint8_t* out, const uint8_t* top, int32_t n,
+                std::ptrdiff_t pitch) {
+    switch (code) {
+        case 1:
+            return spanCopy1(span, out, top, n, pitch);
+        case 4:
+            return spanCopy4(span, out, top, n, pitch);
+        case 8:
+            return spanCopy8(span, out, top, n, pitch);
+        case 16:
+        case -16:
+            return spanCopy16(span, rowAs<uint16_t>(out), top, n, pitch);
+        case 24:
+            return spanCopy24(span, out, top, n, pitch);
+        default:
+            return spanCopy32(span, rowAs<uint32_t>(out), top, n, pitch);
+    }
+}
+
+// The mask under a quad span: a 1-bit row from bit 0x80, or mask bytes.
+void gatherMaskSpan(const BlitParams& q, uint8_t* out, const IntImage* mask, int32_t n) {
+    if (q.maskKind == 1) {
+        spanCopy1(maskSpan(q), out, q.maskRow, n, mask->pitch);
+    } else {
+        spanCopy8(maskSpan(q), out, q.maskRow, n, mask->pitch);
+    }
+}
+
+// Runs draw(width, destination pixel) over the spans of a quad copy, on
+// the driver's own copy of the parameters.
+template <class Draw>
+void forEachQuadSpan(BlitParams& q, const IntImage* dest, Draw&& draw) {
+    const int32_t bytesPerPixel = dest->bitsPerPixel / 8;
+    for (int32_t y = 0; y < q.rows; ++y) {
+        const int32_t n = setupQuadSpan(q);
+        if (n > 0) {
+            draw(n,
+                 dest->rowAddress(q.scanY) + static_cast<std::ptrdiff_t>(q.spanX) * bytesPerPixel);
+        }
+        if (nextQuadScanline(q)) return;
+    }
 }
 
 }  // namespace
@@ -243,10 +289,125 @@ bool blit16Rows(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams&
     return true;
 }
 
+// Quad copies onto 16 bits: the common keyed and masked cases straight
+// from the source, the rest through a gathered span.
+template <bool Is565>
+bool blit16Quad(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& p) {
+    BlitParams q = p;
+    const int32_t srcCode = src->depthCode;
+    const uint16_t key = static_cast<uint16_t>(key16(static_cast<uint32_t>(p.bgColor), Is565));
+    const uint16_t* table16 = nullptr;
+    if (src->bitsPerPixel <= 8) {
+        if (src->palette == nullptr) return false;
+        table16 = Is565 ? src->palette->get565Table() : src->palette->get555Table();
+    }
+    const std::ptrdiff_t srcPitch = src->pitch;
+    const std::ptrdiff_t maskPitch = pitchOf(mask);
+
+    // Fast cases, straight into the destination.
+    if (srcCode == dest->depthCode && p.maskKind == 1) {
+        forEachQuadSpan(q, dest, [&](int32_t n, uint8_t* d) {
+            spanMasked16(sourceSpan(q), maskSpan(q), rowAs<uint16_t>(d), q.srcRow, n, srcPitch,
+                         q.maskRow, maskPitch);
+        });
+        return true;
+    }
+    if (srcCode == dest->depthCode && p.ink == ink::kBackgroundTransparent) {
+        forEachQuadSpan(q, dest, [&](int32_t n, uint8_t* d) {
+            spanKeyed16(sourceSpan(q), rowAs<uint16_t>(d), q.srcRow, n, srcPitch, key);
+        });
+        return true;
+    }
+    if (srcCode == 8 && p.maskKind == 1) {
+        forEachQuadSpan(q, dest, [&](int32_t n, uint8_t* d) {
+            spanMaskedPalette8(sourceSpan(q), maskSpan(q), rowAs<uint16_t>(d), q.srcRow, n,
+                               srcPitch, q.maskRow, maskPitch, table16);
+        });
+        return true;
+    }
+    if (srcCode == 8 && p.ink == ink::kBackgroundTransparent) {
+        const uint8_t keyIndex =
+            static_cast<uint8_t>(nearestIndexRgb(*src->palette, static_cast<uint32_t>(p.bgColor)));
+        forEachQuadSpan(q, dest, [&](int32_t n, uint8_t* d) {
+            spanKeyedPalette8(sourceSpan(q), rowAs<uint16_t>(d), q.srcRow, n, srcPitch, keyIndex,
+                              table16);
+        });
+        return true;
+    }
+
+    const bool convert =
+        p.ink != ink::kTextCoverage && p.alphaMode == 0 && srcCode != dest->depthCode;
+    const bool direct = p.alphaMode == 0 && p.maskKind == 0 && p.ink != ink::kBackgroundTransparent;
+    const bool sameCopy =
+        p.ink == ink::kCopy && p.maskKind == 0 && p.alphaMode == 0 && srcCode == dest->depthCode;
+    const std::size_t n = static_cast<std::size_t>(p.rowPixels);
+    ScratchLayout layout;
+    const std::size_t rowAt = convert && !direct ? layout.add(n * 2) : 0;
+    const std::size_t spanAt = !sameCopy ? layout.add(n * 4) : 0;
+    const std::size_t maskAt = p.maskKind != 0 ? layout.add(n) : 0;
+    uint8_t* scratch = nullptr;
+    if (layout.size() != 0) {
+        scratch = blitScratch().reserve(layout.size());
+        if (scratch == nullptr) return true;  // nothing drawn rather than half a copy
+    }
+    uint16_t* row16 = convert && !direct ? rowAs<uint16_t>(scratch + rowAt) : nullptr;
+    uint8_t* spanBuf = !sameCopy ? scratch + spanAt : nullptr;
+    uint8_t* maskBuf = p.maskKind != 0 ? scratch + maskAt : nullptr;
+    // Packed spans begin at their first byte's first pixel.
+    const uint32_t firstBit = srcCode == 1 ? 0x80u : 0xF0u;
+    const uint8_t threshold = static_cast<uint8_t>(p.bgColor);
+
+    forEachQuadSpan(q, dest, [&](int32_t width, uint8_t* dByte) {
+        uint16_t* d = rowAs<uint16_t>(dByte);
+        if (sameCopy) {
+            gatherSpan(srcCode, sourceSpan(q), dByte, q.srcRow, width, srcPitch);
+            return;
+        }
+        gatherSpan(srcCode, sourceSpan(q), spanBuf, q.srcRow, width, srcPitch);
+        if (maskBuf != nullptr) gatherMaskSpan(q, maskBuf, mask, width);
+        const uint16_t* row = rowAs<uint16_t>(static_cast<const uint8_t*>(spanBuf));
+        if (convert) {
+            uint16_t* out = direct ? d : row16;
+            convertTo16<Is565>(out, spanBuf, width, srcCode, table16, firstBit);
+            row = out;
+        }
+        if (p.ink == ink::kBackgroundTransparent) {
+            if constexpr (Is565) {
+                keyCopyRow565(d, row, key, width);
+            } else {
+                keyCopyRow555(d, row, key, width);
+            }
+        } else if (p.ink == ink::kTextCoverage) {
+            if constexpr (Is565) {
+                colorizeRow565(d, spanBuf, width, static_cast<uint32_t>(p.foreColor));
+            } else {
+                colorizeRow555(d, spanBuf, width, static_cast<uint32_t>(p.foreColor));
+            }
+        } else if (p.alphaMode != 0) {
+            if constexpr (Is565) {
+                alphaRow565(d, rowAs<uint32_t>(spanBuf), width);
+            } else {
+                alphaRow555(d, rowAs<uint32_t>(spanBuf), width);
+            }
+        } else if (p.maskKind == 1) {
+            maskCopyRow16(d, row, maskBuf, 0x80, width);
+        } else if (p.maskKind == 8) {
+            if (p.ink == ink::kMaskThreshold) {
+                inkRowThreshold16(d, row, maskBuf, threshold, width);
+            } else {
+                maskBlendRow16(d, row, maskBuf, width);
+            }
+        } else if (!convert) {
+            std::memcpy(d, row, static_cast<std::size_t>(width) * 2);
+        }
+    });
+    return true;
+}
+
 }  // namespace
 
 bool blit16(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& p) {
-    if (p.quadMode || p.stretchX || p.stretchY || p.blendLevel < 255) return false;
+    if (p.stretchX || p.stretchY || p.blendLevel < 255) return false;
     if (p.ink == ink::kBackgroundTransparent && p.alphaMode != 0) return false;
     switch (p.ink) {
         case ink::kCopy:
@@ -265,6 +426,11 @@ bool blit16(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& p) 
     }
     const bool both565 = src->depthCode == -16 && dest->depthCode == -16;
     if (p.maskKind == 8 && !(both565 && (p.ink == ink::kMask || p.ink == ink::kMaskThreshold))) {
+        return false;
+    }
+    if (p.quadMode) {
+        if (dest->depthCode == -16) return blit16Quad<true>(dest, src, mask, p);
+        if (dest->depthCode == 16) return blit16Quad<false>(dest, src, mask, p);
         return false;
     }
     if (dest->depthCode == -16) return blit16Rows<true>(dest, src, mask, p);
@@ -293,6 +459,8 @@ struct GenericPlan {
     uint32_t* dstBuf;
     uint8_t* maskBuf;
     uint8_t* coverageBuf;    // a stretched coverage row
+    uint8_t* spanBuf;        // a quad span in the source's layout
+    uint8_t* maskSpanBuf;    // the mask under a quad span
     const uint8_t* inverse;  // 8-bit destinations
 };
 
@@ -530,8 +698,65 @@ void coverageRows(const GenericPlan& plan) {
     }
 }
 
+// A quad copy: each span is gathered into the span buffer, which then
+// stands for an unstretched source row of its width.
+template <int32_t SrcCode, int32_t DstCode>
+void genericQuadRows(const GenericPlan& plan) {
+    BlitParams q = *plan.p;
+    // Packed spans begin at their first byte's first pixel.
+    if constexpr (SrcCode == 1) q.srcFirstBit = 0x80;
+    if constexpr (SrcCode == 4) q.srcFirstBit = 0xF0;
+    GenericPlan local = plan;
+    local.p = &q;
+    const std::ptrdiff_t srcPitch = plan.src->pitch;
+    const uint32_t fore = static_cast<uint32_t>(q.foreColor);
+    forEachQuadSpan(q, plan.dest, [&](int32_t n, uint8_t* d) {
+        gatherSpan(SrcCode, sourceSpan(q), plan.spanBuf, q.srcRow, n, srcPitch);
+        const uint8_t* maskBytes = nullptr;
+        if (q.maskKind != 0) {
+            gatherMaskSpan(q, plan.maskSpanBuf, plan.mask, n);
+            maskBytes = plan.maskSpanBuf;
+        }
+        if constexpr (SrcCode == 8) {
+            if (q.coverage != 0) {
+                if constexpr (DstCode == -16) {
+                    colorizeRow565(rowAs<uint16_t>(d), plan.spanBuf, n, fore);
+                } else if constexpr (DstCode == 16) {
+                    colorizeRow555(rowAs<uint16_t>(d), plan.spanBuf, n, fore);
+                } else if constexpr (DstCode == 8) {
+                    colorizeRow8(d, plan.spanBuf, n, fore, q.dstColors, plan.inverse);
+                } else if constexpr (DstCode == 32) {
+                    colorizeRow32(rowAs<uint32_t>(d), plan.spanBuf, n, fore);
+                }
+                return;
+            }
+        }
+        const uint32_t* sw = rowAs<uint32_t>(static_cast<const uint8_t*>(plan.spanBuf));
+        if (plan.needSrc) {
+            uint32_t* out = plan.direct ? rowAs<uint32_t>(d) : plan.srcBuf;
+            unpackSource<SrcCode>(out, plan.spanBuf, n, q);
+            sw = out;
+        } else if (plan.direct) {
+            copyRow32(rowAs<uint32_t>(d), sw, n);
+            sw = rowAs<uint32_t>(d);
+        }
+        uint32_t* w = rowAs<uint32_t>(d);
+        if (plan.needDst) {
+            unpackDest<DstCode>(plan.dstBuf, d, n, q);
+            w = plan.dstBuf;
+        }
+        const uint32_t* result = applyInk(w, sw, n, q, maskBytes);
+        writeBack<DstCode>(d, result, n, local, maskBytes, 0x80);
+    });
+}
+
 template <int32_t SrcCode, int32_t DstCode>
 void genericRows(const GenericPlan& plan) {
+    if constexpr (DstCode != 1) {
+        if (plan.p->quadMode) return genericQuadRows<SrcCode, DstCode>(plan);
+    } else {
+        if (plan.p->quadMode) return;  // 1-bit destinations take no quads
+    }
     if constexpr (SrcCode == 8) {
         if (plan.p->coverage != 0) return coverageRows<DstCode>(plan);
     }
@@ -636,7 +861,6 @@ void genericForSource(const GenericPlan& plan) {
 }  // namespace
 
 void blitGeneric(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& p) {
-    if (p.quadMode) return;  // quads are scanned elsewhere
     const int32_t code = p.ink;
     const bool srcOnly = code == ink::kCopy || code == ink::kMatte || code == ink::kMask ||
                          code == ink::kTextCoverage || code == ink::kAlphaFromMask;
@@ -672,6 +896,9 @@ void blitGeneric(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams
             : 0;
     const std::size_t coverageAt =
         p.coverage != 0 && p.stretchX ? layout.add(static_cast<std::size_t>(p.rowPixels)) : 0;
+    const std::size_t spanAt = p.quadMode ? layout.add(wordRow) : 0;
+    const std::size_t maskSpanAt =
+        p.quadMode && p.maskKind != 0 ? layout.add(static_cast<std::size_t>(p.rowPixels)) : 0;
     uint8_t* scratch = nullptr;
     if (layout.size() != 0) {
         scratch = blitScratch().reserve(layout.size());
@@ -681,6 +908,8 @@ void blitGeneric(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams
         if (plan.needDst) plan.dstBuf = reinterpret_cast<uint32_t*>(scratch + dstAt);
         if (plan.scaleMask) plan.maskBuf = scratch + maskAt;
         if (p.coverage != 0 && p.stretchX) plan.coverageBuf = scratch + coverageAt;
+        if (p.quadMode) plan.spanBuf = scratch + spanAt;
+        if (p.quadMode && p.maskKind != 0) plan.maskSpanBuf = scratch + maskSpanAt;
     }
     if (dest->bitsPerPixel == 8) {
         if (dest->palette == nullptr) return;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "imaging/QuadScan.h"
+
 // Ink codes that copyPixels resolves to. Scripts name 0-9 and 32-41; the
 // four from 50 on are chosen by the engine itself.
 namespace ink {
@@ -70,4 +72,7 @@ struct BlitParams {
     int32_t spanStepV = 0;
     int32_t clipLeft = 0;  // spans touch clipLeft up to, not including, clipRight
     int32_t clipRight = 0;
+    // The edge walk of a quad copy, started by copyPixels and stepped by the
+    // driver on its own copy of the parameters.
+    QuadEdgeState quadEdges;
 };

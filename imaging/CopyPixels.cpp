@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/IntImage.h"
+#include "imaging/QuadScan.h"
 
 namespace {
 
@@ -242,8 +243,20 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
     if (params.ink == ink::kAlphaFromMask && (params.maskKind != 8 || dstBits != 32)) return false;
 
     if (quad != nullptr) {
-        // The scan of a quad is not drawn yet.
-        return false;
+        // Quads draw onto byte-addressed destinations only; a 1-bit one
+        // would take no pixels from the drivers anyway.
+        if (dstBits < 8) return false;
+        // Mask positions are 16.16 in 32 bits as the source's are.
+        if (mask != nullptr && (mask->width > kQuadSourceLimit || mask->height > kQuadSourceLimit))
+            return false;
+        if (!startQuadScan(params, *quad, r2, r1)) return false;
+        params.quadEdges.maskOffsetX = offsetX;
+        params.quadEdges.maskOffsetY = offsetY;
+        params.rowPixels = r1.right - r1.left + 10;
+        params.srcRow = src->topRow;
+        params.dstRow = dest->topRow;
+        params.maskRow = mask != nullptr ? mask->topRow : nullptr;
+        return true;
     }
 
     // Scaling.
