@@ -46,7 +46,7 @@ IntSprite::IntSprite(Movie* movie, const ScoreSpanRef& span)
       drawLocZ(span ? span->channel : 0),
       locZ(drawLocZ),
       scoreSpan(span),
-      runUntil(span ? span->startFrame - 1 : -1) {
+      runUntil(span_op::addFrames(span ? span->startFrame : 0, -1)) {
     if (movie && span) scriptInstanceList = movie->spanBehaviors(span->id, span->channel);
     if (scriptInstanceList.isVoid()) scriptInstanceList = Value::adoptObject(new List);
     collectInstanceFlags();
@@ -92,20 +92,8 @@ void IntSprite::release() {
     member = nullptr;
 }
 
-bool IntSprite::setIntProp(int32_t, int32_t) {
-    return false;
-}
-
 bool IntSprite::spansFrame(int32_t frame) const {
     return puppet || (scoreSpan && scoreSpan->covers(frame));
-}
-
-int32_t IntSprite::updateFromScore(int32_t frame) {
-    // The span program's interpreter belongs to the sprite proper; this
-    // sprite only records the frame, so changes recorded by scripts reach
-    // the frame engine.
-    lastRunFrame = frame;
-    return changeFlags;
 }
 
 bool IntSprite::getVisible() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/ScoreSpan.h"
+#include "engine/SpanProgram.h"
 #include "imaging/Quad.h"
 #include "values/Rect.h"
 #include "values/Value.h"
@@ -47,10 +48,14 @@ int32_t eventSymbolOfBit(int32_t bit);
 // sprite's properties, its span program, its script instances and the change
 // flags through which the frame engine learns what to redraw.
 //
-// This is the face the frame engine works with. The plain sprite here is the
-// engine's minimum: it holds every field and delivers events to its script
-// instances, but runs no span program yet, draws nothing and has no property
-// table; the sprite kinds derive from it.
+// A plain IntSprite draws nothing and has no bounds: it stands in a channel
+// whose member is missing, and the sprite kinds derive from it.
+//
+// Property writes come two ways. setIntProp (integers) only records values
+// and change flags: the Movie applies them at its next frame change. A
+// setProp that setIntProp does not take (a point, a rect, a colour ...)
+// reports the change to the Movie at once, which acts on it only inside a
+// frame update; otherwise it too waits for the next frame change.
 class IntSprite : public ValueObject {
   public:
     IntSprite(Movie* movie, const ScoreSpanRef& span);
@@ -61,6 +66,13 @@ class IntSprite : public ValueObject {
     // The ValueObject operations.
     String toString() override;
     ValueObject* duplicate() override;
+    // The script instances first (the first answer that is not void), then
+    // the sprite's own properties; void for ids it does not know.
+    Value& getProp(Value& result, int32_t id) override;
+    // The script instances first, then setIntProp for values that read as
+    // integers, then the properties of other kinds of value. Answers whether
+    // the id was handled.
+    bool setProp(int32_t id, const Value& value) override;
 
     // The operations every kind may refine, in their order.
     virtual bool containsPoint(int32_t x, int32_t y);
@@ -72,11 +84,15 @@ class IntSprite : public ValueObject {
     // Lets go of the script instances and the member, so that no event
     // reaches the instances any more.
     virtual void release();
+    // Records an integer property and its change flags; false for ids that
+    // take no integer.
     virtual bool setIntProp(int32_t symbol, int32_t value);
 
     // The span covers the frame, or the sprite is a puppet.
     bool spansFrame(int32_t frame) const;
-    // Runs the span program up to the frame; answers the change flags.
+    // Runs the span program up to the frame; answers the change flags. An
+    // earlier frame (or the same one after setPuppet(false)) replays the
+    // program from its start.
     int32_t updateFromScore(int32_t frame);
     // The Movie's visibility byte of the sprite's channel.
     bool getVisible() const;
@@ -91,6 +107,10 @@ class IntSprite : public ValueObject {
 
     // The channel of the sprite's span.
     int32_t channel() const { return scoreSpan ? scoreSpan->channel : 0; }
+
+    // The rect setter: a stretched sprite of the rect's size, placed so that
+    // a bitmap member's registration point keeps its place in it.
+    void setRect(const Rect& r);
 
     Movie* movie;  // not counted
     int32_t locH = 0;
@@ -117,7 +137,7 @@ class IntSprite : public ValueObject {
     int32_t shownWidth = 0;
     int32_t shownHeight = 0;
     uint8_t puppet = 0;
-    std::array<uint8_t, 17> puppetFlags{};  // by span-program opcode
+    std::array<uint8_t, span_op::kCount> puppetFlags{};  // by span-program opcode
     uint8_t restartPending = 0;
     uint8_t useQuad = 0;
     uint8_t quadMode = 0;
@@ -128,4 +148,21 @@ class IntSprite : public ValueObject {
     int32_t pc = 0;
     int32_t lastRunFrame = 0;
     int32_t runUntil;
+
+  protected:
+    // The setters of setProp; the kinds may use them too. Colours take a
+    // Color or a number, angles a number.
+    void setColorProperty(int32_t& field, int32_t puppetFlag, const Value& value);
+    void setAngleProperty(float& field, int32_t puppetFlag, const Value& value);
+    // Moves the registration point (and a script's quad with it).
+    void moveTo(int32_t h, int32_t v);
+    void setMemberProperty(const Value& value);
+    bool setQuadProperty(const Value& value);
+
+  private:
+    // The span program's parts: the restart and one (opcode, operand) pair.
+    // Each answers whether a property that needs a redraw changed; member
+    // changes set their own flag.
+    bool restartProgram();
+    bool applyOpcode(int32_t opcode, int32_t operand);
 };

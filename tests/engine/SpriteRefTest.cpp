@@ -89,10 +89,10 @@ TEST_F(SpriteRefInMovie, ReachesTheSpriteTheChannelHoldsAtEachUse) {
     movie->channels[5] = Value::adoptObject(new ProbeSprite(movie, 5, 40));
     EXPECT_EQ(integer(five->getProp(result, sym("locH"))), 40);
     EXPECT_EQ(five.as<SpriteRef>()->resolveSprite(), movie->channels[5].as<IntSprite>());
-    // Every property is the sprite's, ilk included.
+    // Every property is the sprite's, ilk included (a sprite answers #sprite).
     Value ilk;
     five->getProp(ilk, sym("ilk"));
-    EXPECT_EQ(ilk.as<Symbol>()->id, sym("intSprite"));
+    EXPECT_EQ(ilk.as<Symbol>()->id, sym("sprite"));
 }
 
 TEST_F(SpriteRefInMovie, MethodsAreForwardedUnchanged) {
@@ -129,9 +129,8 @@ TEST_F(SpriteRefInMovie, ChannelsOutsideTheScoreReachTheSharedPlaceholder) {
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(reference(-1).as<SpriteRef>()->resolveSprite(), placeholder);
     EXPECT_EQ(movie->getSprite(999), placeholder);
-    Value result;
-    EXPECT_FALSE(
-        far->setProp(sym("locH"), Value::fromInteger(3)));  // the plain sprite takes nothing
+    EXPECT_TRUE(far->setProp(sym("locH"), Value::fromInteger(3)));
+    EXPECT_EQ(placeholder->locH, 3);
 }
 
 }  // namespace
