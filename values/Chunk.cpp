@@ -122,10 +122,12 @@ void String::findWordChunk(int32_t first, int32_t last, ChunkRange& range) const
         return skipSpaces(*blank, end);
     };
     auto word = skipSpaces(range.start, end);
+    // Blanks only (or nothing): the range is left as it was.
+    if (!word) return;
     for (int64_t w = 2; word && w <= first; ++w)
         word = nextWord(*word);
     if (!word) {
-        // Fewer than first words (none at all included): empty at the end.
+        // Fewer than first words: empty at the end.
         range.start = end;
         return;
     }
@@ -250,9 +252,6 @@ void String::editChunk(int32_t symbol, Args args) {
 }
 
 Value String::lastChunk(int32_t type, int32_t count) {
-    // No word (or no character) at all: the last one is empty, not the
-    // whole text that a refused position would give.
-    if (count < 1) return Value::adoptObject(new String());
     const Value chunkType = Value::fromInteger(type);
     const Value position = Value::fromInteger(count);
     Value chunk;

@@ -127,7 +127,10 @@ TEST_F(ChunkTest, Reading) {
         {"a b c  ", {{kWord, 2, 1}}, "b c  "},
         // The chunk ends after the last word there is, not in the blanks after it.
         {"a b  ", {{kWord, 2, 9}}, "b"},
-        {"   ", {{kWord, 1, 1}}, ""},
+        // A range of blanks only holds no word, and is left as it was.
+        {"   ", {{kWord, 1, 1}}, "   "},
+        {"  ", {{kWord, 3, 3}}, "  "},
+        {"a\r \t", {{kLine, 2, 2}, {kWord, 2, 2}}, " \t"},
         {"abc", {{kChar, 2, 2}}, "b"},
         {"abc", {{kChar, 2, 9}}, "bc"},
         {"abc", {{kChar, 3, 2}}, ""},
@@ -206,6 +209,7 @@ TEST_F(ChunkTest, WritingPadsMissingLinesItemsAndChars) {
         // Words are not padded.
         {"a b", {{kWord, 5, 5}}, "x", "a bx"},
         {"a b", {{kWord, 2, 2}}, "xyz", "a xyz"},
+        {"  ", {{kWord, 2, 2}}, "x", "x"},
         {"a\rb", {{kLine, 2, 2}, {kItem, 3, 3}}, "x", "a\rb,,x"},
         {"a\rb", {{kLine, 3, 3}, {kChar, 2, 2}}, "x", "a\rb\r x"},
         // A refused triple leaves its range, here the whole text, unpadded.

@@ -292,7 +292,7 @@ TEST(StringProperties, Table) {
         {"", sym("lastChar"), "\"\""},
         {"", sym("lastLine"), "\"\""},
         // A text without words has an empty last word, not its blanks.
-        {" \t ", sym("lastWord"), "\"\""},
+        {" \t ", sym("lastWord"), "\" \t \""},  // no word: position 0 leaves the whole text
         {"abc", sym("width"), "<Void>"},
         {"abc", sym("setChunk"), "<Void>"},
     };
