@@ -34,10 +34,10 @@ ValueObject* Image::duplicate() {
 int32_t Image::compare(const Value& other, bool exact) {
     if (other.object() == this) return kCompareEqual;
     if (other.ilk() != sym("image")) return kNotComparable;
+    // Whatever the owners answer now is compared: two owners that both
+    // answer void (no pixels loaded) compare as void does with void.
     const Value mine = currentImage();
     const Value theirs = other.as<Image>()->currentImage();
-    // An owner without pixels has nothing to compare.
-    if (mine.ilk() != sym("intImage") || theirs.ilk() != sym("intImage")) return kNotComparable;
     return mine->compare(theirs, exact);
 }
 
@@ -48,11 +48,8 @@ bool Image::callMethod(int32_t symbol, Value& result, Args args, bool fromCall) 
 }
 
 Value& Image::getProp(Value& result, int32_t id) {
-    if (id == sym("ilk")) {
-        // What the image itself answers, also while its owner has no pixels.
-        result = Value::fromSymbol(sym("image"));
-        return result;
-    }
+    // Every property, ilk included, is the current IntImage's answer (an
+    // IntImage says #image); an owner without pixels answers for them.
     const Value current = currentImage();
     if (id == sym("intImage")) {
         result = current;

@@ -121,12 +121,14 @@ TEST(ImageValue, AnOwnedImageFollowsItsOwnersCurrentPixels) {
     held.owner().image = first.value;
     EXPECT_TRUE(valuesEqual(property(held.image, sym("width")), integer(4)));
 
-    // Unloaded: nothing to answer, but the handle stays an image.
+    // Unloaded: the owner's void answers every property, ilk included,
+    // while the handle itself stays an image.
     held.owner().image.makeVoid();
     EXPECT_TRUE(property(held.image, sym("width")).isVoid());
     EXPECT_TRUE(property(held.image, sym("intImage")).isVoid());
     EXPECT_TRUE(intImageOf(held.image).isVoid());
-    EXPECT_EQ(printed(property(held.image, sym("ilk"))), printed(Value::fromSymbol(sym("image"))));
+    EXPECT_EQ(printed(property(held.image, sym("ilk"))), printed(Value::fromSymbol(sym("void"))));
+    EXPECT_EQ(held.image.ilk(), sym("image"));
     EXPECT_FALSE(held.image->setProp(sym("useAlpha"), integer(1)));
     Value untouched = untouchedResult();
     EXPECT_FALSE(held.image->callMethod(sym("getPixel"), untouched, {}, true));
@@ -238,10 +240,11 @@ TEST(ImageValue, ComparisonComparesTheCurrentPixels) {
     EXPECT_EQ(imageA->compare(integer(0), false), kNotComparable);
     EXPECT_TRUE(valuesEqual(imageA, imageB));
 
-    // Two owners without pixels are not equal images; one of the same pixels is.
+    // Two owners without pixels compare as their void answers do; one
+    // without pixels never equals one with them; one of the same pixels does.
     OwnedImage first;
     OwnedImage second;
-    EXPECT_EQ(first.image->compare(second.image, false), kNotComparable);
+    EXPECT_EQ(first.image->compare(second.image, false), kCompareEqual);
     EXPECT_EQ(first.image->compare(imageA, false), kNotComparable);
     EXPECT_EQ(imageA->compare(first.image, false), kNotComparable);
     first.owner().image = b.value;
