@@ -420,11 +420,13 @@ void drawShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSiz
     const PixelBounds clip = imageBounds(image);
     const SolidPainter pen(image, colour);
     if (shape == shape_code::kLine) {
-        // A line no wider (or no taller) than the pen is drawn straight.
+        // A line no wider (or no taller) than the pen asked for is drawn
+        // straight, however wide the pen that actually draws it.
+        const int64_t asked = lineSize;
         const int64_t x2 =
-            std::llabs(int64_t{rect.right} - rect.left) <= w ? rect.left : rect.right;
+            std::llabs(int64_t{rect.right} - rect.left) <= asked ? rect.left : rect.right;
         const int64_t y2 =
-            std::llabs(int64_t{rect.bottom} - rect.top) <= w ? rect.top : rect.bottom;
+            std::llabs(int64_t{rect.bottom} - rect.top) <= asked ? rect.top : rect.bottom;
         paintLine(rect.left, rect.top, x2, y2, w, pen, clip);
         return;
     }

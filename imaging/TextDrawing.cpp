@@ -231,10 +231,11 @@ void drawTextInImage(IntImage* image, const String& text, const Rect& rect, int3
         fillShape(image, rect, shape_code::kRect, 0, bgColor, 0);
     if (!image->hasPixels() || text.isEmpty()) return;
 
-    // The text keeps to the rect, the image and its clip rect.
+    // The text keeps to the rect and the image. The clip rect bounds only
+    // the background fill above, as on the device, whose text drawing knows
+    // no clip rect.
     Rect area;
-    intersectRect(rect, area, image->clipRect);
-    intersectRect(area, area, imageRect(image));
+    intersectRect(rect, area, imageRect(image));
     if (area.isEmpty()) return;
 
     const std::shared_ptr<platform::Font> font = platform::openFont(
@@ -280,5 +281,10 @@ void drawTextInImage(IntImage* image, const String& text, const Rect& rect, int3
         }
         lineTop += metrics.cellHeight;
     }
+    // copyPixels keeps to the clip rect, so it is opened for the glyphs and
+    // then put back as it was.
+    const Rect clip = image->clipRect;
+    image->clipRect = imageRect(image);
     composite(image, coverage.image, area, foreColor, bgColor);
+    image->clipRect = clip;
 }

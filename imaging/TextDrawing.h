@@ -76,9 +76,10 @@ std::vector<TextLine> layoutText(std::u16string_view text,
 
 // Draws text into rect of the image: lines from the top, one cell height
 // apart, aligned and wrapped by the format, clipped to the rect and the
-// image's clipRect, in foreColor (antialiased). With any ink but 36
-// (backgroundTransparent) the rect is first filled with bgColor; with 36
-// the pixels around the glyphs keep theirs.
+// image, in foreColor (antialiased). With any ink but 36
+// (backgroundTransparent) the rect is first filled with bgColor (within
+// the image's clipRect, as every plain rect fill is); with 36 the pixels
+// around the glyphs keep theirs. The glyphs themselves ignore clipRect.
 void drawTextInImage(IntImage* image, const String& text, const Rect& rect, int32_t ink,
                      int32_t foreColor, int32_t bgColor, const String& fontName, int32_t fontSize,
                      const String& fontStyle, int32_t alignment, uint8_t wordWrap);

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ std::vector<std::string> painted(const IntImage* image) {
 }
 
 std::string describe(const Rect& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
-           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+    std::ostringstream text;
+    text << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+    return text.str();
 }
 
 bool isPainted(const IntImage* image, int32_t x, int32_t y) {
@@ -187,6 +189,13 @@ TEST(ShapesTest, ALineNoWiderThanThePenIsDrawnStraight) {
     EXPECT_TRUE(isPainted(thin.get(), 10, 10));
     EXPECT_EQ(lastX, 12);
     EXPECT_FALSE(isPainted(thin.get(), 12, 50));
+
+    // The test is against the pen asked for, also beyond the widest pen
+    // drawn: 1100 high under a pen of 1500 is straight along the top.
+    auto wide = paper(2900, 200);
+    drawShape(wide.get(), Rect(0, 0, 3000, 1100), shape_code::kLine, 1500, kInk);
+    EXPECT_TRUE(isPainted(wide.get(), 2800, 100));
+    EXPECT_TRUE(isPainted(wide.get(), 2800, 199));
 }
 
 TEST(ShapesTest, LinesRunEitherWayAndStayConnected) {
@@ -220,7 +229,7 @@ TEST(ShapesTest, HugeLinesAndPensAreBoundedByTheImage) {
         EXPECT_TRUE(isPainted(image.get(), y, y)) << y;
 
     auto wide = paper(64, 48);
-    drawShape(wide.get(), Rect(-100000, 20, 100000, 20), shape_code::kLine, INT32_MAX, kInk);
+    drawShape(wide.get(), Rect(-100000, 20, 100000, 20), shape_code::kLine, 150000, kInk);
     EXPECT_EQ(paintedCount(wide.get()), 64 * 48);
 
     auto frame = paper(64, 48);

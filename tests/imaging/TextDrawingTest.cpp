@@ -339,7 +339,7 @@ TEST(TextDrawingTest, OtherInksFillTheRectFirst) {
     }
 }
 
-TEST(TextDrawingTest, TextIsClippedToItsRectAndTheClipRect) {
+TEST(TextDrawingTest, TextIsClippedToItsRectButNotToTheClipRect) {
     const std::string text = "WWWWWWWWWW WWWWWWW\rgjpqy gjpqy\rMMMMMMMM";
     for (int32_t fontSize : {16, 32, 200, INT32_MAX}) {
         auto image = makeImage(120, 90, -16);
@@ -352,15 +352,32 @@ TEST(TextDrawingTest, TextIsClippedToItsRectAndTheClipRect) {
         EXPECT_EQ(changedOutside(image.get(), before.get(), rect), 0) << fontSize;
         EXPECT_NE(pixelBytes(image.get()), pixelBytes(before.get()));
 
-        // The clip rect limits the background and the glyphs alike.
+        // The clip rect limits the background fill only: the glyphs keep to
+        // the rect and the image, and the clip rect is left as it was.
         auto clipped = makeImage(120, 90, -16);
         imaging_test::copyBytes(clipped.get(), before.get());
         clipped->clipRect = Rect(30, 0, 60, 30);
-        drawTextInImage(clipped.get(), String(text), rect, ink::kBackgroundTransparent, 0, 0xFFFFFF,
-                        String("Tahoma"), fontSize, String("plain"), 1, 0);
         drawTextInImage(clipped.get(), String(text), rect, ink::kCopy, 0, 0xFFFFFF,
                         String("Tahoma"), fontSize, String("plain"), 1, 0);
-        EXPECT_EQ(changedOutside(clipped.get(), before.get(), Rect(30, 10, 60, 30)), 0) << fontSize;
+        EXPECT_EQ(changedOutside(clipped.get(), before.get(), rect), 0) << fontSize;
+        EXPECT_EQ(clipped->clipRect, Rect(30, 0, 60, 30)) << fontSize;
+        // Without glyphs the fill alone shows where the clip rect lies.
+        auto filled = makeImage(120, 90, -16);
+        imaging_test::copyBytes(filled.get(), before.get());
+        filled->clipRect = Rect(30, 0, 60, 30);
+        drawTextInImage(filled.get(), String(""), rect, ink::kCopy, 0, 0xFFFFFF, String("Tahoma"),
+                        fontSize, String("plain"), 1, 0);
+        EXPECT_EQ(changedOutside(filled.get(), before.get(), Rect(30, 10, 60, 30)), 0) << fontSize;
+        if (fontSize <= 32) {
+            auto glyphs = makeImage(120, 90, -16);
+            imaging_test::copyBytes(glyphs.get(), before.get());
+            glyphs->clipRect = Rect(30, 0, 60, 30);
+            drawTextInImage(glyphs.get(), String(text), rect, ink::kBackgroundTransparent, 0,
+                            0xFFFFFF, String("Tahoma"), fontSize, String("plain"), 1, 0);
+            EXPECT_GT(changedOutside(glyphs.get(), before.get(), Rect(30, 10, 60, 30)), 0)
+                << fontSize;
+            EXPECT_EQ(changedOutside(glyphs.get(), before.get(), rect), 0) << fontSize;
+        }
     }
 }
 
