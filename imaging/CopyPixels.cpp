@@ -115,11 +115,11 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
     // A source rect without area (or turned inside out) has nothing to give.
     if (srcRect.isEmpty() || !sane(srcRect) || (quad == nullptr && !sane(destRect))) return false;
 
-    // 2. Masks: only 1- and 8-bit images with pixels and a white border serve.
-    if (mask != nullptr && (mask->noWhiteBorder || !mask->hasPixels() ||
-                            (mask->bitsPerPixel != 1 && mask->bitsPerPixel != 8))) {
-        mask = nullptr;
-    }
+    // 2. A mask without a white border is no mask. One of another depth
+    // stays until step 9, which turns its ink into a plain copy; it is
+    // never read.
+    if (mask != nullptr && mask->noWhiteBorder) mask = nullptr;
+    const bool maskServes = mask != nullptr && (mask->bitsPerPixel == 1 || mask->bitsPerPixel == 8);
     if (mask == nullptr &&
         (ink == ink::kMatte || ink == ink::kMask || ink == ink::kMaskThreshold)) {
         ink = ink::kCopy;
@@ -140,7 +140,7 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
         offsetY = maskOffset->y;
     }
     const Rect srcWhole = imageRect(src);
-    if (mask != nullptr) {
+    if (maskServes) {
         if (!sane(offsetX) || !sane(offsetY)) return false;
         const Rect m(
             offsetX, offsetY,
@@ -148,8 +148,10 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
             static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{offsetY} + mask->height)));
         const Rect t = intersected(srcWhole, m);
         if (rectsDiffer(t, srcRect)) {
-            if (!mapRectChecked(destRect, srcRect, t)) return false;
+            // A quad ignores destRect, so only a copy to a rect needs it mapped.
+            if (!mapRectChecked(destRect, srcRect, t) && quad == nullptr) return false;
             srcRect = t;
+            // A mask without pixels covers no source: nothing is drawn.
             if (srcRect.isEmpty()) return false;
         }
     }
@@ -224,7 +226,7 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
     if (params.ink == ink::kTextCoverage && srcBits == 8) params.coverage = 1;
 
     // 9. Mask kind.
-    if (params.alphaMode == 0 && params.coverage == 0 && mask != nullptr) {
+    if (params.alphaMode == 0 && params.coverage == 0 && maskServes) {
         if (mask->bitsPerPixel == 1) {
             params.maskKind = 1;
             params.maskFirstBit = 0x80 >> mod(r2.left - offsetX, 8);

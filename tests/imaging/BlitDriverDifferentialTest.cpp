@@ -15,34 +15,13 @@
 namespace {
 
 using imaging_test::copyBytes;
+using imaging_test::distinctCellWords;
 using imaging_test::fillRandom;
 using imaging_test::ImageRef;
+using imaging_test::isIndexed;
 using imaging_test::makeImage;
+using imaging_test::makeIndexed;
 using imaging_test::pixelBytes;
-
-// 256 colours in distinct 5-5-5 cells, each exactly the expansion of its
-// cell, so that unpacking an index and packing it back through the inverse
-// table gives the index again.
-std::vector<uint32_t> distinctCellWords() {
-    std::vector<uint32_t> words;
-    auto expand = [](uint32_t c) { return (c << 3) | (c >> 2); };
-    for (uint32_t i = 0; i < 256; ++i) {
-        const uint32_t v = (i * 127) & 0x7FFF;
-        words.push_back(0xFF000000u | (expand((v >> 10) & 31) << 16) |
-                        (expand((v >> 5) & 31) << 8) | expand(v & 31));
-    }
-    return words;
-}
-
-ImageRef makeIndexed(int32_t width, int32_t height, int32_t bits,
-                     const std::vector<uint32_t>& words) {
-    return ImageRef(newLoadedImage(width, height, bits, words.data(),
-                                   static_cast<uint32_t>(words.size()), Value()));
-}
-
-bool isIndexed(int32_t depth) {
-    return depth > 0 && depth <= 8;
-}
 
 enum class Driver { kPlainCopy, kBlit8, kBlit16 };
 

@@ -4,9 +4,11 @@
 
 #include <bit>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "imaging/PaletteTable.h"
+#include "imaging/Quad.h"
 #include "imaging/ScratchBuffer.h"
 #include "tests/imaging/ImagingFixtures.h"
 
@@ -222,6 +224,11 @@ TEST(CopyPixelsInkTest, InkResolution) {
         {0, 255, -16, 8, 0, false, 0xFF0000, 51, 255, 0},
         {0, 255, 8, 32, 0, false, 0xFF0000, 0, 255, 0},
         {8, 255, 32, 32, 1, true, 0, 0, 255, 0},
+        // A mask dropped for its border is gone before the colours are
+        // looked at; a mask of another depth stays until the ink is settled.
+        {8, 255, 32, 32, 1, true, 0xFF0000, 51, 255, 0},
+        {8, 255, 32, 32, 32, false, 0xFF0000, 0, 255, 0},
+        {53, 255, 16, 32, 24, false, 0xFF0000, 0, 255, 0},
         {8, 255, 32, 32, 0, false, 0, 0, 255, 0},
         {53, 255, 32, 32, 1, false, 0, 9, 255, 1},
         {53, 255, 32, 32, 8, false, 0, 53, 255, 8},
@@ -292,6 +299,35 @@ TEST(CopyPixelsMaskTest, TheMaskLimitsTheSourceAndFollowsItsOffset) {
     copyPixels(dest.get(), src.get(), Rect(0, 0, 6, 1), Rect(0, 0, 6, 1), 8, 255, 0, 0xFFFFFF,
                &offset, mask.get(), nullptr);
     EXPECT_EQ(sourceColumns(dest.get(), 0), (Columns{-1, -1, 2, 3, 4, -1}));
+}
+
+// A 1- or 8-bit mask without pixels covers none of the source.
+TEST(CopyPixelsMaskTest, AMaskWithoutPixelsDrawsNothing) {
+    ImageRef src = coordinateImage(4, 2);
+    for (const auto& [width, height, depth] :
+         {std::tuple{0, 2, 1}, std::tuple{4, 0, 1}, std::tuple{0, 0, 8}}) {
+        ImageRef mask = makeImage(width, height, depth);
+        for (int32_t ink : {0, 8, 9}) {
+            ImageRef dest = blankImage(4, 2);
+            copyPixels(dest.get(), src.get(), Rect(0, 0, 4, 2), Rect(0, 0, 4, 2), ink, 255, 0,
+                       0xFFFFFF, nullptr, mask.get(), nullptr);
+            EXPECT_EQ(sourceColumns(dest.get(), 0), (Columns(4, -1))) << depth << " " << ink;
+        }
+    }
+}
+
+// A quad ignores the destination rect, even one too big to follow the
+// source when the mask moves it.
+TEST(CopyPixelsMaskTest, AQuadIgnoresTheDestinationRect) {
+    ImageRef src = coordinateImage(8, 4);
+    ImageRef mask = makeImage(2, 4, 1);  // all clear
+    const Point offset(6, 0);            // the source becomes columns 6 and 7
+    Quad quad;
+    quad.corners = {{{0, 0}, {2, 0}, {2, 4}, {0, 4}}};
+    ImageRef dest = blankImage(4, 4);
+    copyPixels(dest.get(), src.get(), Rect(0, 0, INT32_MAX, 4), Rect(0, 0, 4, 4), 8, 255, 0,
+               0xFFFFFF, &offset, mask.get(), &quad);
+    EXPECT_EQ(sourceColumns(dest.get(), 1), (Columns{6, 7, -1, -1}));
 }
 
 TEST(CopyPixelsMendTest, EmptyOrInvertedSourceRectsDrawNothing) {

@@ -21,9 +21,12 @@
 namespace {
 
 using imaging_test::copyBytes;
+using imaging_test::distinctCellWords;
 using imaging_test::fillRandom;
 using imaging_test::ImageRef;
+using imaging_test::isIndexed;
 using imaging_test::makeImage;
+using imaging_test::makeIndexed;
 using imaging_test::pixelBytes;
 
 Quad quadOf(QuadCorner c0, QuadCorner c1, QuadCorner c2, QuadCorner c3) {
@@ -385,28 +388,9 @@ TEST(QuadSpanKernels, ReadPackedAndWidePixelsAtTheirColumns) {
 
 // ---- Quad copies through the drivers ----
 
-// 256 colours in distinct 5-5-5 cells (as the driver tests use).
-std::vector<uint32_t> distinctCellWords() {
-    std::vector<uint32_t> words;
-    auto expand = [](uint32_t c) { return (c << 3) | (c >> 2); };
-    for (uint32_t i = 0; i < 256; ++i) {
-        const uint32_t v = (i * 127) & 0x7FFF;
-        words.push_back(0xFF000000u | (expand((v >> 10) & 31) << 16) |
-                        (expand((v >> 5) & 31) << 8) | expand(v & 31));
-    }
-    return words;
-}
-
-bool isIndexed(int32_t depth) {
-    return depth > 0 && depth <= 8;
-}
-
 ImageRef makeAny(int32_t width, int32_t height, int32_t depth, const std::vector<uint32_t>& words,
                  bool alpha = false) {
-    if (isIndexed(depth)) {
-        return ImageRef(newLoadedImage(width, height, depth, words.data(),
-                                       static_cast<uint32_t>(words.size()), Value()));
-    }
+    if (isIndexed(depth)) return makeIndexed(width, height, depth, words);
     return makeImage(width, height, depth, alpha ? 8 : 0);
 }
 
