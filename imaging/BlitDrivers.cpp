@@ -200,6 +200,51 @@ void convertTo16(uint16_t* out, const uint8_t* row, int32_t n, int32_t srcCode,
     }
 }
 
+// The end of every row or span of a 16-bit copy: the ink's row into d,
+// from `row` (the source in the destination's layout, converted or as
+// stored) or, for coverage and alpha, from `stored` (the source bytes as
+// they are). Answers whether the mask row was read, so that the row loop
+// moves it on.
+template <bool Is565>
+[[gnu::always_inline]] inline bool inkRow16(const BlitParams& p, uint16_t* d, const uint8_t* stored,
+                                            const uint16_t* row, const uint8_t* maskBits,
+                                            uint32_t maskBit, uint32_t key, uint8_t threshold,
+                                            bool convert, int32_t n) {
+    if (p.ink == ink::kBackgroundTransparent) {
+        if constexpr (Is565) {
+            keyCopyRow565(d, row, key, n);
+        } else {
+            keyCopyRow555(d, row, key, n);
+        }
+    } else if (p.ink == ink::kTextCoverage) {
+        if constexpr (Is565) {
+            colorizeRow565(d, stored, n, static_cast<uint32_t>(p.foreColor));
+        } else {
+            colorizeRow555(d, stored, n, static_cast<uint32_t>(p.foreColor));
+        }
+    } else if (p.alphaMode != 0) {
+        if constexpr (Is565) {
+            alphaRow565(d, rowAs<uint32_t>(stored), n);
+        } else {
+            alphaRow555(d, rowAs<uint32_t>(stored), n);
+        }
+    } else if (p.maskKind == 1) {
+        maskCopyRow16(d, row, maskBits, maskBit, n);
+        return true;
+    } else if (p.maskKind == 8) {
+        if (p.ink == ink::kMaskThreshold) {
+            inkRowThreshold16(d, row, maskBits, threshold, n);
+        } else {
+            maskBlendRow16(d, row, maskBits, n);
+        }
+        return true;
+    } else if (!convert) {
+        // Same layout without a mask: the row itself.
+        std::memcpy(d, row, static_cast<std::size_t>(n) * 2);
+    }
+    return false;
+}
+
 template <bool Is565>
 bool blit16Rows(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& p) {
     const int32_t n = p.rowPixels;
@@ -253,37 +298,9 @@ bool blit16Rows(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams&
             convertTo16<Is565>(out, s, n, srcCode, table16, static_cast<uint32_t>(p.srcFirstBit));
             row = out;
         }
-        if (p.ink == ink::kBackgroundTransparent) {
-            if constexpr (Is565) {
-                keyCopyRow565(d, row, key, n);
-            } else {
-                keyCopyRow555(d, row, key, n);
-            }
-        } else if (p.ink == ink::kTextCoverage) {
-            if constexpr (Is565) {
-                colorizeRow565(d, s, n, static_cast<uint32_t>(p.foreColor));
-            } else {
-                colorizeRow555(d, s, n, static_cast<uint32_t>(p.foreColor));
-            }
-        } else if (p.alphaMode != 0) {
-            if constexpr (Is565) {
-                alphaRow565(d, rowAs<uint32_t>(s), n);
-            } else {
-                alphaRow555(d, rowAs<uint32_t>(s), n);
-            }
-        } else if (p.maskKind == 1) {
-            maskCopyRow16(d, row, masks.row(), static_cast<uint32_t>(p.maskFirstBit), n);
+        if (inkRow16<Is565>(p, d, s, row, masks.row(), static_cast<uint32_t>(p.maskFirstBit), key,
+                            threshold, convert, n)) {
             masks.advance();
-        } else if (p.maskKind == 8) {
-            if (p.ink == ink::kMaskThreshold) {
-                inkRowThreshold16(d, row, masks.row(), threshold, n);
-            } else {
-                maskBlendRow16(d, row, masks.row(), n);
-            }
-            masks.advance();
-        } else if (!convert) {
-            // Same layout without a mask: the row itself.
-            std::memcpy(d, s, static_cast<std::size_t>(n) * 2);
         }
     }
     return true;
@@ -371,35 +388,7 @@ bool blit16Quad(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams&
             convertTo16<Is565>(out, spanBuf, width, srcCode, table16, firstBit);
             row = out;
         }
-        if (p.ink == ink::kBackgroundTransparent) {
-            if constexpr (Is565) {
-                keyCopyRow565(d, row, key, width);
-            } else {
-                keyCopyRow555(d, row, key, width);
-            }
-        } else if (p.ink == ink::kTextCoverage) {
-            if constexpr (Is565) {
-                colorizeRow565(d, spanBuf, width, static_cast<uint32_t>(p.foreColor));
-            } else {
-                colorizeRow555(d, spanBuf, width, static_cast<uint32_t>(p.foreColor));
-            }
-        } else if (p.alphaMode != 0) {
-            if constexpr (Is565) {
-                alphaRow565(d, rowAs<uint32_t>(spanBuf), width);
-            } else {
-                alphaRow555(d, rowAs<uint32_t>(spanBuf), width);
-            }
-        } else if (p.maskKind == 1) {
-            maskCopyRow16(d, row, maskBuf, 0x80, width);
-        } else if (p.maskKind == 8) {
-            if (p.ink == ink::kMaskThreshold) {
-                inkRowThreshold16(d, row, maskBuf, threshold, width);
-            } else {
-                maskBlendRow16(d, row, maskBuf, width);
-            }
-        } else if (!convert) {
-            std::memcpy(d, row, static_cast<std::size_t>(width) * 2);
-        }
+        inkRow16<Is565>(p, d, spanBuf, row, maskBuf, 0x80, key, threshold, convert, width);
     });
     return true;
 }

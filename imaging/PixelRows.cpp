@@ -366,7 +366,11 @@ void convertRow24To565(uint16_t* dst, const uint8_t* src, int32_t n) {
     }
 }
 
-void keyCopyRow555(uint16_t* dst, const uint16_t* src, uint32_t key, int32_t n) {
+// The keyed and masked 16-bit rows draw most of the stage's sprites, and their loops ran up to a
+// seventh slower or faster with the size of the code linked before them: a cache-line start
+// keeps their speed fixed.
+[[gnu::aligned(64)]] void keyCopyRow555(uint16_t* dst, const uint16_t* src, uint32_t key,
+                                        int32_t n) {
     if (key > 0x7FFF) {  // no 15-bit colour equals it
         if (n > 0) std::memmove(dst, src, static_cast<size_t>(n) * 2);
         return;
@@ -376,7 +380,8 @@ void keyCopyRow555(uint16_t* dst, const uint16_t* src, uint32_t key, int32_t n) 
                     [k](auto d, auto s) { return select(whereTrue((s & 0x7FFF) != k), s, d); });
 }
 
-void keyCopyRow565(uint16_t* dst, const uint16_t* src, uint32_t key, int32_t n) {
+[[gnu::aligned(64)]] void keyCopyRow565(uint16_t* dst, const uint16_t* src, uint32_t key,
+                                        int32_t n) {
     if (key > 0xFFFF) {
         if (n > 0) std::memmove(dst, src, static_cast<size_t>(n) * 2);
         return;
@@ -385,8 +390,8 @@ void keyCopyRow565(uint16_t* dst, const uint16_t* src, uint32_t key, int32_t n) 
     updateHalvesRow(dst, src, n, [k](auto d, auto s) { return select(whereTrue(s != k), s, d); });
 }
 
-void maskCopyRow16(uint16_t* dst, const uint16_t* src, const uint8_t* mask, uint32_t firstBit,
-                   int32_t n) {
+[[gnu::aligned(64)]] void maskCopyRow16(uint16_t* dst, const uint16_t* src, const uint8_t* mask,
+                                        uint32_t firstBit, int32_t n) {
     forClearMaskBits(
         mask, firstBit, n, [&](int32_t i) { dst[i] = src[i]; },
         [&](int32_t i) { std::memmove(dst + i, src + i, 16); },
