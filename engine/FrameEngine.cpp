@@ -3,14 +3,13 @@
 // how their changes reach the stage image and the screen.
 
 #include <algorithm>
-#include <array>
 
 #include "engine/IntSprite.h"
 #include "engine/Movie.h"
 #include "engine/MovieWindow.h"
 #include "host/HostSystem.h"
 #include "imaging/IntImage.h"
-#include "imaging/PixelRows.h"
+#include "imaging/Shapes.h"
 #include "values/List.h"
 #include "values/String.h"
 #include "values/Symbol.h"
@@ -31,43 +30,6 @@ uint32_t elapsedSince(int32_t now, int32_t earlier) {
 // period a script sets can overflow.
 int64_t ticksToMilliseconds(int32_t ticks) {
     return int64_t{ticks} * 1000 / 60;
-}
-
-// Fills a rect of the stage (already inside it) with a 0xRRGGBB colour.
-void fillStageRect(IntImage& image, const Rect& rect, int32_t rgb) {
-    if (!image.hasPixels()) return;
-    const auto colour = static_cast<uint32_t>(rgb) & 0xFFFFFFu;
-    const int32_t width = rect.right - rect.left;
-    for (int32_t y = rect.top; y < rect.bottom; ++y) {
-        uint8_t* row = image.rowAddress(y);
-        switch (image.depthCode) {
-            case -16:
-            case 16: {
-                const uint16_t pixel =
-                    image.depthCode == -16 ? packPixel565(colour) : packPixel555(colour);
-                auto* pixels = reinterpret_cast<uint16_t*>(row) + rect.left;
-                std::fill(pixels, pixels + width, pixel);
-                break;
-            }
-            case 24: {
-                uint8_t* pixel = row + static_cast<std::ptrdiff_t>(rect.left) * 3;
-                for (int32_t x = 0; x < width; ++x, pixel += 3) {
-                    pixel[0] = static_cast<uint8_t>(colour);
-                    pixel[1] = static_cast<uint8_t>(colour >> 8);
-                    pixel[2] = static_cast<uint8_t>(colour >> 16);
-                }
-                break;
-            }
-            case 32: {
-                auto* pixels = reinterpret_cast<uint32_t*>(row) + rect.left;
-                std::fill(pixels, pixels + width, colour);
-                break;
-            }
-            default:
-                // The stage is never indexed (load chooses 16, -16 or 32).
-                return;
-        }
-    }
 }
 
 }  // namespace
@@ -301,7 +263,9 @@ void Movie::render() {
             // The clip stays after the frame: copyPixels into the stage keeps
             // to the last rendered area until the next render.
             image->clipRect = dirtyRect;
-            fillStageRect(*image, dirtyRect, bgColor);
+            // The background is the plain rect fill every image gets, so the
+            // stage's pixels are those a script's fill of the colour makes.
+            fillShape(image, dirtyRect, shape_code::kRect, 0, bgColor, 0);
             for (int32_t i = 0; i < drawOrder.size(); ++i) {
                 const Value held = drawOrder.at(i);
                 IntSprite* sprite = held.as<IntSprite>();

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,11 @@ TEST_F(MovieTest, PropertiesAreSetAsTheirTableSays) {
     EXPECT_EQ(movie->exitLock, 0);
     movie->setProp(sym("exitLock"), Value::fromInteger(1));
     EXPECT_EQ(movie->exitLock, 1);
+    // randomSeed seeds the C library's generator.
+    std::srand(7);
+    const int firstOfSeven = std::rand();
+    EXPECT_TRUE(movie->setProp(sym("randomSeed"), Value::fromInteger(7)));
+    EXPECT_EQ(std::rand(), firstOfSeven);
     // Values of the wrong kind change nothing.
     movie->setProp(sym("itemDelimiter"), Value::fromInteger(5));
     EXPECT_EQ(std::string(movie->itemDelimiter.view()), ";");

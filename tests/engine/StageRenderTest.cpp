@@ -7,6 +7,7 @@
 #include "engine/Movie.h"
 #include "imaging/IntImage.h"
 #include "tests/engine/TestMovie.h"
+#include "values/SymbolTable.h"
 
 namespace {
 
@@ -198,6 +199,24 @@ TEST_F(StageRenderTest, SettingTheBackgroundRendersTheWholeStageWhateverTheValue
     nextFrame();
     EXPECT_EQ(movie->bgColor, kBlue);
     EXPECT_EQ(stagePixel(120, 160), pixel565(kBlue));
+}
+
+TEST(StageRenderDepth, AThirtyTwoBitStageIsFilledWithOpaquePixels) {
+    // The background is the same plain rect fill a script's image fill
+    // makes: on a 32-bit image its pixels are opaque.
+    platform::ManualClock clock(1000);
+    platform::ScopedClock installed(clock);
+    auto* movie = new TestMovie;
+    movie->colorDepth = 32;
+    movie->bgColor = 0x123456;
+    movie->load();
+    ASSERT_EQ(movie->stage()->depthCode, 32);
+    clock.advance(1000);
+    movie->tick();
+    EXPECT_EQ(getRawPixel(movie->stage(), 0, 0), 0xFF123456u);
+    EXPECT_EQ(getRawPixel(movie->stage(), 239, 319), 0xFF123456u);
+    movie->destroy(kDestroyFree);
+    symbolTable.registerBuiltins();
 }
 
 TEST_F(StageRenderTest, RotatingPresentsTheStageOnceAndOnlyForTheGivenAngles) {
