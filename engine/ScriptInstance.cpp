@@ -52,10 +52,11 @@ void ScriptInstance::call(Value& result, int32_t symbol, Args args) {
 String ScriptInstance::toString() {
     String text;
     if (isScriptObject()) {
-        // A script object whose member has gone prints an empty name.
+        // The name as a script prints it, between quotes; a script object
+        // whose member has gone prints an empty name.
         Value name = Value::fromString(String());
         if (member_) member_->getProp(name, sym("name"));
-        text = String::concat(String("(script "), textOf(name));
+        text = String::concat(String("(script "), name->toString());
         text.append(")");
     } else {
         text.format("<offspring %s %d %" PRIxPTR ">", "???", refCount(),

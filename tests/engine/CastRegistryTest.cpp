@@ -414,7 +414,7 @@ TEST_F(CastInMovie, MembersHeldByScriptsOutliveTheMovie) {
     // The script member went with the movie; its script object, still held,
     // no longer names it.
     EXPECT_EQ(script.as<ScriptInstance>()->member(), nullptr);
-    EXPECT_EQ(script->toString().view(), "(script )");
+    EXPECT_EQ(script->toString().view(), "(script \"\")");
     script.makeVoid();
     EXPECT_EQ(RecordingScript::alive, aliveBefore - 1);
 }

@@ -243,7 +243,7 @@ TEST_F(ScriptMemberTest, ItsScriptObjectIsTheFactorysInstanceRetaggedAndNotCount
     EXPECT_EQ(script.as<ScriptInstance>()->member(), member.as<Member>());
     EXPECT_EQ(script->refCount(), 2);  // the member and this Value
     EXPECT_EQ(symbolId(prop(script, sym("ilk"))), sym("script"));
-    EXPECT_EQ(script->toString().view(), "(script game_running)");
+    EXPECT_EQ(script->toString().view(), "(script \"game_running\")");
 }
 
 TEST_F(ScriptMemberTest, AFactoryAnswerThatIsNoInstanceIsKeptAsItIs) {
@@ -290,7 +290,7 @@ TEST_F(ScriptMemberTest, AScriptObjectThatOutlivesItsMemberNoLongerNamesIt) {
     }
     EXPECT_EQ(script.ilk(), sym("script"));
     EXPECT_EQ(script.as<ScriptInstance>()->member(), nullptr);
-    EXPECT_EQ(script->toString().view(), "(script )");
+    EXPECT_EQ(script->toString().view(), "(script \"\")");
     script.makeVoid();
     EXPECT_EQ(RecordingScript::alive, aliveBefore);
 
