@@ -453,14 +453,17 @@ struct GenericPlan {
     const uint8_t* inverse;  // 8-bit destinations
 };
 
+// A stored row of depth code Code into the working layout; the colour table
+// and first bit are the image's own (source or destination).
 template <int32_t Code>
-void unpackSource(uint32_t* out, const uint8_t* row, int32_t n, const BlitParams& p) {
+void unpackStored(uint32_t* out, const uint8_t* row, int32_t n, const uint32_t* colors,
+                  uint32_t firstBit) {
     if constexpr (Code == 1) {
-        unpackRow1(out, row, n, p.srcColors, static_cast<uint32_t>(p.srcFirstBit));
+        unpackRow1(out, row, n, colors, firstBit);
     } else if constexpr (Code == 4) {
-        unpackRow4(out, row, n, p.srcColors, static_cast<uint32_t>(p.srcFirstBit));
+        unpackRow4(out, row, n, colors, firstBit);
     } else if constexpr (Code == 8) {
-        unpackRow8(out, row, n, p.srcColors);
+        unpackRow8(out, row, n, colors);
     } else if constexpr (Code == 16) {
         unpackRow555(out, rowAs<uint16_t>(row), n);
     } else if constexpr (Code == -16) {
@@ -470,6 +473,11 @@ void unpackSource(uint32_t* out, const uint8_t* row, int32_t n, const BlitParams
     } else {
         copyRow32(out, rowAs<uint32_t>(row), n);
     }
+}
+
+template <int32_t Code>
+void unpackSource(uint32_t* out, const uint8_t* row, int32_t n, const BlitParams& p) {
+    unpackStored<Code>(out, row, n, p.srcColors, static_cast<uint32_t>(p.srcFirstBit));
 }
 
 template <int32_t Code>
@@ -493,19 +501,7 @@ void scaleSource(uint32_t* out, const uint8_t* row, int32_t n, const BlitParams&
 
 template <int32_t Code>
 void unpackDest(uint32_t* out, const uint8_t* row, int32_t n, const BlitParams& p) {
-    if constexpr (Code == 1) {
-        unpackRow1(out, row, n, p.dstColors, static_cast<uint32_t>(p.dstFirstBit));
-    } else if constexpr (Code == 8) {
-        unpackRow8(out, row, n, p.dstColors);
-    } else if constexpr (Code == 16) {
-        unpackRow555(out, rowAs<uint16_t>(row), n);
-    } else if constexpr (Code == -16) {
-        unpackRow565(out, rowAs<uint16_t>(row), n);
-    } else if constexpr (Code == 24) {
-        unpackRow24(out, row, n);
-    } else {
-        copyRow32(out, rowAs<uint32_t>(row), n);
-    }
+    unpackStored<Code>(out, row, n, p.dstColors, static_cast<uint32_t>(p.dstFirstBit));
 }
 
 // The ink's row on the working row w; answers the row that holds the result.
