@@ -9,39 +9,11 @@
 #include "engine/MovieWindow.h"
 #include "engine/ScriptMember.h"
 #include "host/HostSystem.h"
-#include "imaging/ImageMethods.h"
 #include "imaging/IntImage.h"
-#include "platform/Clock.h"
-#include "platform/VirtualScreen.h"
 #include "values/List.h"
 #include "values/SymbolTable.h"
 
-Movie* currentMovie = nullptr;
-int32_t screenWidth = 0;
-int32_t screenHeight = 0;
 int32_t handlerDepth = 0;
-
-namespace {
-
-// The display as the host services report it; without them (tests, tools)
-// the same figures straight from the platform.
-struct DisplaySize {
-    int32_t width;
-    int32_t height;
-    int32_t depth;
-};
-
-DisplaySize displaySize() {
-    if (hostSystem) {
-        return {hostSystem->screenWidth(), hostSystem->screenHeight(), hostSystem->screenDepth()};
-    }
-    const platform::DisplayProperties& display = platform::displayProperties();
-    int32_t depth = static_cast<int32_t>(display.bitsPerPixel);
-    if (depth == 16 && (display.format & platform::kDisplayDirect565)) depth = -16;
-    return {static_cast<int32_t>(display.width), static_cast<int32_t>(display.height), depth};
-}
-
-}  // namespace
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
@@ -125,31 +97,14 @@ void Movie::end() {
     dirtyRect = Rect();
     channels.clear();
     score.clear();
-    if (currentMovie == this) {
-        setMovieContext(previousContext_);
-        setMemberPurger(previousPurger_);
-        currentMovie = nullptr;
-    }
+    currentScope_.reset();
 }
 
 void Movie::makeCurrent() {
     if (currentMovie == this) return;
-    if (currentMovie) {
-        // Movies never hand the layers back to one another: the one before
-        // them all gets them back when the current movie ends.
-        previousContext_ = currentMovie->previousContext_;
-        previousPurger_ = currentMovie->previousPurger_;
-    } else {
-        previousContext_ = movieContext();
-        previousPurger_ = memberPurger();
-    }
-    currentMovie = this;
-    setMovieContext(&valueContext_);
-    setMemberPurger(&purger_);
-    // Script edits of an image the movie owns (the stage) re-present the part they changed.
-    setStageInvalidator([](ValueObject* movie, const Rect& rect) {
-        static_cast<Movie*>(movie)->invalidateStageRect(rect);
-    });
+    // A scope of this movie that another movie took over goes first.
+    currentScope_.reset();
+    currentScope_.emplace(*this, services_);
 }
 
 void Movie::requestClose() {
@@ -160,19 +115,18 @@ void Movie::requestClose() {
 
 bool Movie::load() {
     if (debugLog) HostSystem::openDebugLog();
-    const DisplaySize display = displaySize();
-    screenWidth = display.width;
-    screenHeight = display.height;
+    services_.screenWidth = HostSystem::screenWidth();
+    services_.screenHeight = HostSystem::screenHeight();
     // The stage grows to cover the display, never shrinks.
     if (rotation == 90 || rotation == -90) {
-        stageHeight = std::max(stageHeight, screenWidth);
-        stageWidth = std::max(stageWidth, screenHeight);
+        stageHeight = std::max(stageHeight, screenWidth());
+        stageWidth = std::max(stageWidth, screenHeight());
     } else {
-        stageWidth = std::max(stageWidth, screenWidth);
-        stageHeight = std::max(stageHeight, screenHeight);
+        stageWidth = std::max(stageWidth, screenWidth());
+        stageHeight = std::max(stageHeight, screenHeight());
     }
     stageRect = Rect(0, 0, stageWidth, stageHeight);
-    colorDepth = resolveColorDepth(colorDepth, display.depth);
+    colorDepth = resolveColorDepth(colorDepth, HostSystem::screenDepth());
     if (tempo == 0) tempo = 1;
     const auto tableSize = static_cast<std::size_t>(std::max(0, channelCount) + 10);
     channels.assign(tableSize, Value());
@@ -321,8 +275,7 @@ IntImage* Movie::stage() const {
 // ---- Time ---------------------------------------------------------------------------------------
 
 int32_t Movie::clockMilliseconds() {
-    if (hostSystem) return hostSystem->milliseconds();
-    return static_cast<int32_t>(platform::programClock().tickCount());
+    return HostSystem::clockMilliseconds();
 }
 
 int32_t Movie::ticksNow() {

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/CastRegistry.h"
 #include "engine/DrawOrder.h"
+#include "engine/MovieServices.h"
 #include "engine/ScoreSpan.h"
 #include "host/MappedFile.h"
-#include "imaging/PixelMemory.h"
-#include "values/MovieContext.h"
 #include "values/PropList.h"
 #include "values/Rect.h"
 #include "values/String.h"
@@ -22,12 +22,9 @@ class Member;
 class Movie;
 class MovieWindow;
 
-// The movie being played; null outside a movie's life.
+// The movie being played; null outside a movie's life. CurrentMovieScope
+// sets it.
 extern Movie* currentMovie;
-
-// The display size that Movie::load read; the rotation mapping uses it.
-extern int32_t screenWidth;
-extern int32_t screenHeight;
 
 // Handler calls in progress: movie handlers (Movie::callMovieHandler) and
 // script handlers (callHandlerMethod); at most Movie::kMaxHandlerDepth.
@@ -84,8 +81,13 @@ class Movie : public ValueObject {
 
     // ---- Current movie ----
     // Makes this the current movie: currentMovie, and the value and imaging
-    // layers' way to it. The constructor does it; ending the movie undoes it.
+    // layers' way to it (services()). The constructor does it; ending the
+    // movie undoes all of it.
     void makeCurrent();
+    MovieServices& services() { return services_; }
+    // The display size that load read; the rotation mapping uses it.
+    int32_t screenWidth() const { return services_.screenWidth; }
+    int32_t screenHeight() const { return services_.screenHeight; }
     void setWindow(MovieWindow* window) { window_ = window; }
     MovieWindow* window() const { return window_; }
     // Asks the window to close. From then on the movie is not ticked again.
@@ -230,27 +232,6 @@ class Movie : public ValueObject {
     IntImage* stage() const;
 
   private:
-    // How the value and imaging layers reach this movie while it is current.
-    class ValueContext final : public MovieContext {
-      public:
-        explicit ValueContext(Movie& movie) : movie_(movie) {}
-        int32_t floatPrecision() const override { return movie_.floatPrecision; }
-        char itemDelimiter() const override { return movie_.itemDelimiter.text()[0]; }
-        int32_t symbolFor(const String& name) override { return movie_.symbolFor(name); }
-        ValueObject* movieObject() override { return &movie_; }
-
-      private:
-        Movie& movie_;
-    };
-    class Purger final : public MemberPurger {
-      public:
-        explicit Purger(Movie& movie) : movie_(movie) {}
-        bool purgeMembers(int32_t goalBytes) override { return movie_.purgeMembers(goalBytes); }
-
-      private:
-        Movie& movie_;
-    };
-
     // The destructor's steps, run once.
     void end();
     void render();
@@ -263,10 +244,8 @@ class Movie : public ValueObject {
     static bool colorRgb(const Value& color, int32_t& rgb);
     Value stageImageValue();
 
-    ValueContext valueContext_{*this};
-    Purger purger_{*this};
-    MovieContext* previousContext_ = nullptr;
-    MemberPurger* previousPurger_ = nullptr;
+    MovieServices services_{*this};
+    std::optional<CurrentMovieScope> currentScope_;
     MovieWindow* window_ = nullptr;
     int32_t goDepth_ = 0;
     bool closeRequested_ = false;

@@ -73,7 +73,12 @@ int32_t HostSystem::milliseconds() const {
     return static_cast<int32_t>(static_cast<uint32_t>(startTick) + static_cast<uint32_t>(ms));
 }
 
-int32_t HostSystem::screenDepth() const {
+int32_t HostSystem::clockMilliseconds() {
+    if (hostSystem) return hostSystem->milliseconds();
+    return static_cast<int32_t>(platform::programClock().tickCount());
+}
+
+int32_t HostSystem::screenDepth() {
     const platform::DisplayProperties& display = platform::displayProperties();
     const auto bits = static_cast<int32_t>(display.bitsPerPixel);
     // A negative depth tells the stage the pixels are 5-6-5 rather than 5-5-5.
@@ -81,11 +86,11 @@ int32_t HostSystem::screenDepth() const {
     return bits;
 }
 
-int32_t HostSystem::screenWidth() const {
+int32_t HostSystem::screenWidth() {
     return static_cast<int32_t>(platform::displayProperties().width);
 }
 
-int32_t HostSystem::screenHeight() const {
+int32_t HostSystem::screenHeight() {
     return static_cast<int32_t>(platform::displayProperties().height);
 }
 

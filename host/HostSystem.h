@@ -24,11 +24,15 @@ class HostSystem {
     // The program's clock in milliseconds, counting on from the system's
     // tick count at the object's making; wraps modulo 2^32.
     int32_t milliseconds() const;
+    // The host services object's clock, or the system's tick count while
+    // there is none (tests and tools run without one).
+    static int32_t clockMilliseconds();
 
-    // Bits per pixel of the display; -16 for 16-bit 5-6-5.
-    int32_t screenDepth() const;
-    int32_t screenWidth() const;
-    int32_t screenHeight() const;
+    // Bits per pixel of the display; -16 for 16-bit 5-6-5. The display's
+    // figures need no HostSystem object.
+    static int32_t screenDepth();
+    static int32_t screenWidth();
+    static int32_t screenHeight();
 
     // Starts the file "debuglog.txt" in the program's folder afresh and sends
     // later lines to it as well. Without it the lines go to the debugger

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/CopyPixels.h"
+#include "imaging/ImagingContext.h"
 #include "imaging/Mattes.h"
 #include "imaging/Palette.h"
 #include "imaging/Quad.h"
@@ -18,18 +19,6 @@
 
 // ---- Owner notification ---------------------------------------------------------------------
 
-namespace {
-StageInvalidator installedStageInvalidator = nullptr;
-}  // namespace
-
-void setStageInvalidator(StageInvalidator invalidator) {
-    installedStageInvalidator = invalidator;
-}
-
-StageInvalidator stageInvalidator() {
-    return installedStageInvalidator;
-}
-
 void notifyImageOwner(IntImage* image, const Rect& changed) {
     if (image->locked || changed.isEmpty()) return;
     // Held here: the owner's answer may let go of the image's reference to it.
@@ -39,8 +28,8 @@ void notifyImageOwner(IntImage* image, const Rect& changed) {
             owner->setProp(sym("modified"), Value::fromInteger(1));
             break;
         case sym("movie"):
-            if (installedStageInvalidator != nullptr)
-                installedStageInvalidator(owner.object(), changed);
+            if (ImagingContext* movie = imagingContext())
+                movie->invalidateStage(owner.object(), changed);
             break;
         default:
             break;

@@ -10,20 +10,11 @@
 #include "imaging/IntImage.h"
 #include "values/Rect.h"
 
-class ValueObject;
-
 // ---- Owner notification ---------------------------------------------------------------------
-
-// How an image whose owner is the movie tells it that part of the stage
-// changed. Imaging sits below the engine, so the engine installs this once;
-// without one a movie owner is not told.
-using StageInvalidator = void (*)(ValueObject* movie, const Rect& rect);
-void setStageInvalidator(StageInvalidator invalidator);
-StageInvalidator stageInvalidator();
 
 // Tells the image's owner that rect changed, unless the image is locked or
 // the rect is empty: a member gets `modified` set to 1, the movie has the
-// rect re-presented; other owners are not told.
+// rect re-presented (through the imaging context); other owners are not told.
 void notifyImageOwner(IntImage* image, const Rect& changed);
 
 // ---- Editing operations ---------------------------------------------------------------------

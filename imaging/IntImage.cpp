@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "imaging/ImagingContext.h"
 #include "imaging/PaletteTable.h"
 #include "values/String.h"
 
@@ -30,8 +31,8 @@ bool allocatePixels(IntImage& image) {
         if (!image.bitmap) {
             // Purge for twice the pixel bytes, as the device would, and try once more.
             const int64_t goal = int64_t{image.width} * image.height * image.bitsPerPixel / 4;
-            if (MemberPurger* purger = memberPurger()) {
-                purger->purgeMembers(goal > INT32_MAX ? INT32_MAX : static_cast<int32_t>(goal));
+            if (ImagingContext* movie = imagingContext()) {
+                movie->purgeMembers(goal > INT32_MAX ? INT32_MAX : static_cast<int32_t>(goal));
             }
             image.bitmap = allocatePixelMemory(bytes);
             if (!image.bitmap) return false;

@@ -6,6 +6,7 @@
 #include "engine/IntSprite.h"
 #include "engine/Movie.h"
 #include "host/HostSystem.h"
+#include "imaging/ImagingContext.h"
 #include "imaging/IntImage.h"
 #include "platform/DebuggerOutput.h"
 #include "tests/engine/TestMovie.h"
@@ -171,6 +172,34 @@ TEST(MovieLifecycle, ConstructionSetsTheDefaultsAndRegistersTheVocabulary) {
     symbolTable.registerBuiltins();
 }
 
+TEST(MovieLifecycle, TheCurrentMoviesEndPutsBackEveryLayersContextFromBeforeAnyMovie) {
+    platform::ManualClock clock;
+    platform::ScopedClock installed(clock);
+    class Earlier final : public ImagingContext {
+      public:
+        bool purgeMembers(int32_t) override { return false; }
+        void invalidateStage(ValueObject*, const Rect&) override {}
+    } earlier;
+    setImagingContext(&earlier);
+    auto* first = new TestMovie;
+    auto* second = new TestMovie;
+    EXPECT_EQ(currentMovie, second);
+    EXPECT_EQ(movieContext(), &second->services());
+    EXPECT_EQ(imagingContext(), &second->services());
+    first->makeCurrent();
+    EXPECT_EQ(currentMovie, first);
+    EXPECT_EQ(imagingContext(), &first->services());
+    second->destroy(kDestroyFree);  // no longer current: it changes nothing
+    EXPECT_EQ(currentMovie, first);
+    EXPECT_EQ(movieContext(), &first->services());
+    first->destroy(kDestroyFree);
+    EXPECT_EQ(currentMovie, nullptr);
+    EXPECT_EQ(movieContext(), &testMovie());
+    EXPECT_EQ(imagingContext(), &earlier);
+    setImagingContext(nullptr);
+    symbolTable.registerBuiltins();
+}
+
 TEST_F(MovieTest, RunTimeSymbolsAreNumberedFromNextSymbolId) {
     movie->nextSymbolId = 373;
     EXPECT_EQ(movieContext()->symbolFor(String("gameOver")), 373);
@@ -230,11 +259,11 @@ TEST_F(MovieTest, EndingAMovieMidPlayLetsGoOfEverything) {
     nextFrame();
     nextFrame();
     ASSERT_GT(TestScript::alive, 3);
-    EXPECT_NE(memberPurger(), nullptr);
+    EXPECT_EQ(imagingContext(), &movie->services());
     endMovie();
     EXPECT_EQ(TestScript::alive, 0);  // behaviours, actor and the movie script
     EXPECT_TRUE(dummySprite.isVoid());
-    EXPECT_EQ(memberPurger(), nullptr);
+    EXPECT_EQ(imagingContext(), nullptr);
     EXPECT_EQ(handlerDepth, 0);
 }
 

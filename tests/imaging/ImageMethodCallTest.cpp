@@ -7,6 +7,7 @@
 #include "imaging/BlitParams.h"
 #include "imaging/CopyPixels.h"
 #include "imaging/ImageMethods.h"
+#include "imaging/ImagingContext.h"
 #include "imaging/IntImage.h"
 #include "imaging/Shapes.h"
 #include "tests/imaging/ImagingFixtures.h"
@@ -57,12 +58,10 @@ class RecordingMovie final : public ValueObject {
 class ImageMethodTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previousInvalidator = stageInvalidator();
-        setStageInvalidator([](ValueObject* movie, const Rect& rect) {
-            static_cast<RecordingMovie*>(movie)->invalidated.push_back(rect);
-        });
+        previousContext = imagingContext();
+        setImagingContext(&context);
     }
-    void TearDown() override { setStageInvalidator(previousInvalidator); }
+    void TearDown() override { setImagingContext(previousContext); }
 
     // An image of the size and depth as a Value of its own.
     static Value image(int32_t width, int32_t height, int32_t depth, int32_t alphaFlag = 0) {
@@ -83,7 +82,17 @@ class ImageMethodTest : public ::testing::Test {
         return movieOwner.as<RecordingMovie>();
     }
 
-    StageInvalidator previousInvalidator = nullptr;
+    // The current movie's side: it hands each stage change to its owner.
+    class OwnerContext final : public ImagingContext {
+      public:
+        bool purgeMembers(int32_t) override { return false; }
+        void invalidateStage(ValueObject* movie, const Rect& rect) override {
+            static_cast<RecordingMovie*>(movie)->invalidated.push_back(rect);
+        }
+    };
+
+    OwnerContext context;
+    ImagingContext* previousContext = nullptr;
     Value memberOwner;
     Value movieOwner;
 };

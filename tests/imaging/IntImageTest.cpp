@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/ImagingContext.h"
 #include "imaging/PaletteTable.h"
 #include "imaging/PixelMemory.h"
 #include "tests/imaging/ImagingFixtures.h"
@@ -298,23 +299,24 @@ TEST(LoadedImageTest, DepthAndPalette) {
     EXPECT_EQ(odd->useAlpha, 0);
 }
 
-// A purger that frees memory by raising the allocation limit.
-class RecordingPurger final : public MemberPurger {
+// A movie that purges by raising the allocation limit.
+class RecordingPurger final : public ImagingContext {
   public:
     bool purgeMembers(int32_t goalBytes) override {
         goals.push_back(goalBytes);
         if (freesEnough) setPixelAllocationLimit(kDefaultPixelAllocationLimit);
         return freesEnough;
     }
+    void invalidateStage(ValueObject*, const Rect&) override {}
     std::vector<int32_t> goals;
     bool freesEnough = false;
 };
 
 class PurgeTest : public ::testing::Test {
   protected:
-    void SetUp() override { setMemberPurger(&purger); }
+    void SetUp() override { setImagingContext(&purger); }
     void TearDown() override {
-        setMemberPurger(nullptr);
+        setImagingContext(nullptr);
         setPixelAllocationLimit(kDefaultPixelAllocationLimit);
     }
     RecordingPurger purger;
@@ -341,7 +343,7 @@ TEST_F(PurgeTest, FailsAfterTheSecondTry) {
 }
 
 TEST_F(PurgeTest, WithoutAMovieTheSecondTryStillRuns) {
-    setMemberPurger(nullptr);
+    setImagingContext(nullptr);
     setPixelAllocationLimit(1000);
     EXPECT_EQ(newImage(100, 50, 8, 0, 0, Value()), nullptr);
 }
