@@ -7,6 +7,7 @@
 #include "engine/IntSprite.h"
 #include "engine/Movie.h"
 #include "engine/MovieWindow.h"
+#include "engine/ScopedValue.h"
 #include "host/HostSystem.h"
 #include "imaging/IntImage.h"
 #include "imaging/Shapes.h"
@@ -93,9 +94,10 @@ void Movie::goToFrame(int32_t frame) {
         HostSystem::log(line.view());
         return;
     }
-    ++goDepth_;
-    changeFrame(frame, false);
-    --goDepth_;
+    {
+        const ScopedValue<int32_t> nested(goDepth_, goDepth_ + 1);
+        changeFrame(frame, false);
+    }
     frameChangedByGo = 1;
 }
 
@@ -129,9 +131,8 @@ void Movie::changeFrame(int32_t frame, bool sendExit) {
     const int32_t target = frame < 0 ? 1 : std::min(frame, lastFrame);
     if (!prepareMovieSent) {
         prepareMovieSent = 1;
-        inEvent = 1;
+        const ScopedValue<uint8_t> sending(inEvent, 1);
         callMovieHandler(sym("prepareMovie"), nullptr);
-        inEvent = 0;
     }
     frameChangedByGo = 0;
     if (sendExit) sendFrameEvent(event_bit::kExitFrame);
@@ -157,9 +158,10 @@ void Movie::playFrame(int32_t frame) {
         } else {
             invalidateSprite(sprite, false);
             drawOrder.remove(sprite);
-            inEvent = 1;
-            sprite->sendSpriteEvent(event_bit::kEndSprite);
-            inEvent = 0;
+            {
+                const ScopedValue<uint8_t> sending(inEvent, 1);
+                sprite->sendSpriteEvent(event_bit::kEndSprite);
+            }
             if (c < channels.size() && channels[c].sameObject(held)) channels[c].makeVoid();
         }
     }
@@ -168,11 +170,12 @@ void Movie::playFrame(int32_t frame) {
     std::vector<Value> started;
     startSpritesOfFrame(frame, started);
 
-    inEvent = 1;
     inFrameUpdate = 1;
-    for (const Value& sprite : started)
-        sprite.as<IntSprite>()->sendSpriteEvent(event_bit::kBeginSprite);
-    inEvent = 0;
+    {
+        const ScopedValue<uint8_t> sending(inEvent, 1);
+        for (const Value& sprite : started)
+            sprite.as<IntSprite>()->sendSpriteEvent(event_bit::kBeginSprite);
+    }
 
     {
         // The actor list by index, its count read again for every element:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/HandlerCall.h"
 #include "engine/IntSprite.h"
 #include "engine/Member.h"
 #include "engine/MovieWindow.h"
@@ -12,8 +13,6 @@
 #include "imaging/IntImage.h"
 #include "values/List.h"
 #include "values/SymbolTable.h"
-
-int32_t handlerDepth = 0;
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
@@ -295,8 +294,8 @@ int32_t Movie::timer() const {
 
 bool Movie::callMovieHandler(int32_t symbol, Value* result, Args args) {
     Value& answer = result ? *result : handlerResultSink;
-    if (handlerDepth >= kMaxHandlerDepth) return false;
-    ++handlerDepth;
+    const HandlerCall call;
+    if (!call.admitted()) return false;
     // Held for the call: the handler may register another member for the
     // symbol, which would otherwise let go of the one running.
     const Value entry = handlerTable.lookup(symbol);
@@ -305,7 +304,6 @@ bool Movie::callMovieHandler(int32_t symbol, Value* result, Args args) {
         auto* script = entry.as<ScriptMember>();
         if (script->scriptType == sym("movie")) handled = script->callHandler(symbol, answer, args);
     }
-    --handlerDepth;
     return handled;
 }
 

@@ -26,10 +26,6 @@ class MovieWindow;
 // sets it.
 extern Movie* currentMovie;
 
-// Handler calls in progress: movie handlers (Movie::callMovieHandler) and
-// script handlers (callHandlerMethod); at most Movie::kMaxHandlerDepth.
-extern int32_t handlerDepth;
-
 // The runtime's central object: the stage, the tempo and frame counters, the
 // score, the sprite channels and their draw order, the cast, the movie
 // handlers, the markers, the media data and the main loop's timing. One per

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/Arguments.h"
+#include "engine/HandlerCall.h"
 #include "engine/IntSprite.h"
 #include "engine/Member.h"
 #include "engine/Movie.h"
@@ -100,11 +101,9 @@ bool runsScriptHandlers(int32_t ilk) {
 bool callHandlerMethod(ValueObject& object, int32_t symbol, Value& result, Args args,
                        bool fromCall) {
     if (!runsScriptHandlers(object.ilk())) return object.callMethod(symbol, result, args, fromCall);
-    if (handlerDepth >= Movie::kMaxHandlerDepth) return false;
-    ++handlerDepth;
-    const bool handled = object.callMethod(symbol, result, args, fromCall);
-    --handlerDepth;
-    return handled;
+    const HandlerCall call;
+    if (!call.admitted()) return false;
+    return object.callMethod(symbol, result, args, fromCall);
 }
 
 bool sendEventBit(ValueObject* object, int32_t bit) {

@@ -54,7 +54,7 @@ class ScriptInstance : public ValueObject {
 // sprites and sprite references.
 bool runsScriptHandlers(int32_t ilk);
 
-// object's callMethod, as one more handler call in progress (handlerDepth)
+// object's callMethod, as one more handler call in progress (HandlerCall)
 // when object runs script handlers. Refused, as not handled and with the
 // result untouched, when Movie::kMaxHandlerDepth of them are in progress
 // already: runaway recursion in a script stops there instead of overflowing

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/HandlerCall.h"
 #include "engine/IntSprite.h"
 #include "engine/Movie.h"
 #include "engine/ScriptMember.h"
@@ -552,7 +553,7 @@ TEST_F(MovieTest, MovieHandlersNestAtMostSixtyFiveDeep) {
     EXPECT_TRUE(movie->callMovieHandler(handler, nullptr));
     EXPECT_EQ(entered, 65);
     EXPECT_FALSE(deepestAnswer);  // the 66th call is refused
-    EXPECT_EQ(handlerDepth, 0);
+    EXPECT_EQ(HandlerCall::depth(), 0);
 }
 
 TEST_F(MovieTest, UnregisteredHandlersAreNotHandledAndLeaveTheResult) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/HandlerCall.h"
 #include "engine/IntSprite.h"
 #include "engine/Movie.h"
 #include "host/HostSystem.h"
@@ -264,7 +265,7 @@ TEST_F(MovieTest, EndingAMovieMidPlayLetsGoOfEverything) {
     EXPECT_EQ(TestScript::alive, 0);  // behaviours, actor and the movie script
     EXPECT_TRUE(dummySprite.isVoid());
     EXPECT_EQ(imagingContext(), nullptr);
-    EXPECT_EQ(handlerDepth, 0);
+    EXPECT_EQ(HandlerCall::depth(), 0);
 }
 
 TEST_F(MovieTest, AMovieEndedByItsLastReferenceTearsDownOnce) {

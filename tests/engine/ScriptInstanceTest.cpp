@@ -5,9 +5,11 @@
 #include <array>
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "engine/Arguments.h"
+#include "engine/HandlerCall.h"
 #include "engine/ScriptMember.h"
 #include "tests/engine/CastTestSupport.h"
 #include "values/List.h"
@@ -431,7 +433,7 @@ TEST_F(ScriptCalls, RecursionThroughDispatchCallStopsAtTheHandlerDepth) {
     recording(instance).handlers[sym("idle")] = [&](RecordingScript& self, Value& result,
                                                     Args args) {
         ++recursion.entered;
-        recursion.deepest = std::max(recursion.deepest, handlerDepth);
+        recursion.deepest = std::max(recursion.deepest, HandlerCall::depth());
         dispatchCall(&self, result, sym("idle"), args);
         return true;
     };
@@ -439,7 +441,7 @@ TEST_F(ScriptCalls, RecursionThroughDispatchCallStopsAtTheHandlerDepth) {
     dispatchCallWith(nullptr, result, sym("idle"), instance);
     EXPECT_EQ(recursion.entered, Movie::kMaxHandlerDepth);
     EXPECT_EQ(recursion.deepest, 65);
-    EXPECT_EQ(handlerDepth, 0);
+    EXPECT_EQ(HandlerCall::depth(), 0);
 }
 
 TEST_F(ScriptCalls, RecursionThroughCallStopsAtTheHandlerDepth) {
@@ -453,7 +455,7 @@ TEST_F(ScriptCalls, RecursionThroughCallStopsAtTheHandlerDepth) {
     Value result;
     instance->call(result, sym("idle"), {});
     EXPECT_EQ(recursion.entered, 65);
-    EXPECT_EQ(handlerDepth, 0);
+    EXPECT_EQ(HandlerCall::depth(), 0);
 }
 
 TEST_F(ScriptCalls, ScriptCallsAndMovieHandlersShareTheDepth) {
@@ -477,15 +479,20 @@ TEST_F(ScriptCalls, ScriptCallsAndMovieHandlersShareTheDepth) {
     };
     EXPECT_TRUE(movie->callMovieHandler(sym("startMovie"), nullptr));
     EXPECT_EQ(entered, 65);
-    EXPECT_EQ(handlerDepth, 0);
+    EXPECT_EQ(HandlerCall::depth(), 0);
     // Plain values are never refused: a list method still runs at the cap.
-    handlerDepth = Movie::kMaxHandlerDepth;
-    Value result;
-    dispatchCallWith(nullptr, result, sym("getAt"), newList(Value::fromInteger(8)),
-                     Value::fromInteger(1));
-    EXPECT_EQ(integer(result), 8);
-    EXPECT_FALSE(sendEventBit(instance.object(), 64));
-    handlerDepth = 0;
+    {
+        std::array<std::optional<HandlerCall>, Movie::kMaxHandlerDepth> atTheCap;
+        for (std::optional<HandlerCall>& call : atTheCap)
+            call.emplace();
+        EXPECT_FALSE(HandlerCall().admitted());
+        Value result;
+        dispatchCallWith(nullptr, result, sym("getAt"), newList(Value::fromInteger(8)),
+                         Value::fromInteger(1));
+        EXPECT_EQ(integer(result), 8);
+        EXPECT_FALSE(sendEventBit(instance.object(), 64));
+    }
+    EXPECT_EQ(HandlerCall::depth(), 0);
 }
 
 }  // namespace
