@@ -40,13 +40,12 @@ int32_t eventSymbolOfBit(int32_t bit) {
     }
 }
 
-IntSprite::IntSprite(Movie* movie, const ScoreSpanRef& span)
-    : ValueObject(sym("intSprite")),
-      movie(movie),
-      drawLocZ(span ? span->channel : 0),
-      locZ(drawLocZ),
-      scoreSpan(span),
-      runUntil(span_op::addFrames(span ? span->startFrame : 0, -1)) {
+IntSprite::IntSprite(Movie* movie, const ScoreSpanRef& span) : ValueObject(sym("intSprite")) {
+    this->movie = movie;
+    drawLocZ = span ? span->channel : 0;
+    locZ = drawLocZ;
+    scoreSpan = span;
+    runUntil = span_op::addFrames(span ? span->startFrame : 0, -1);
     if (movie && span) scriptInstanceList = movie->spanBehaviors(span->id, span->channel);
     if (scriptInstanceList.isVoid()) scriptInstanceList = Value::adoptObject(new List);
     collectInstanceFlags();
@@ -142,41 +141,5 @@ bool IntSprite::sendSpriteEvent(int32_t bit) {
 }
 
 void IntSprite::copyState(const IntSprite& source) {
-    if (&source == this) return;
-    movie = source.movie;
-    locH = source.locH;
-    locV = source.locV;
-    width = source.width;
-    height = source.height;
-    ink = source.ink;
-    castLibNum = source.castLibNum;
-    memberNum = source.memberNum;
-    blendLevel = source.blendLevel;
-    color = source.color;
-    bgColor = source.bgColor;
-    rotation = source.rotation;
-    skew = source.skew;
-    lineSize = source.lineSize;
-    stretch = source.stretch;
-    flipH = source.flipH;
-    flipV = source.flipV;
-    drawLocZ = source.drawLocZ;
-    locZ = source.locZ;
-    rect = source.rect;
-    quad = source.quad;
-    member = source.member;
-    shownWidth = source.shownWidth;
-    shownHeight = source.shownHeight;
-    puppet = source.puppet;
-    puppetFlags = source.puppetFlags;
-    restartPending = source.restartPending;
-    useQuad = source.useQuad;
-    quadMode = source.quadMode;
-    changeFlags = source.changeFlags;
-    eventMask = source.eventMask;
-    scriptInstanceList = source.scriptInstanceList;
-    scoreSpan = source.scoreSpan;
-    pc = source.pc;
-    lastRunFrame = source.lastRunFrame;
-    runUntil = source.runUntil;
+    static_cast<SpriteState&>(*this) = source;
 }

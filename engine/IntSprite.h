@@ -44,6 +44,48 @@ inline constexpr int32_t kIdle = 8192;
 // exactly one of the fourteen bits.
 int32_t eventSymbolOfBit(int32_t bit);
 
+// Everything a sprite is apart from its kind: the state a sprite that
+// changes kind hands on to its successor (IntSprite::copyState), whole. A
+// field added here is handed on with the rest.
+struct SpriteState {
+    Movie* movie = nullptr;  // not counted
+    int32_t locH = 0;
+    int32_t locV = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t ink = 0;
+    int32_t castLibNum = 1;
+    int32_t memberNum = 0;
+    int32_t blendLevel = 255;
+    int32_t color = 0;           // 0xRRGGBB
+    int32_t bgColor = 0xFFFFFF;  // 0xRRGGBB
+    float rotation = 0.0f;
+    float skew = 0.0f;
+    int32_t lineSize = 0;
+    uint8_t stretch = 0;
+    uint8_t flipH = 0;
+    uint8_t flipV = 0;
+    int32_t drawLocZ = 0;  // key of the draw order; copied from locZ by refreshMember
+    int32_t locZ = 0;
+    Rect rect;
+    Quad quad;
+    Member* member = nullptr;  // not counted
+    int32_t shownWidth = 0;
+    int32_t shownHeight = 0;
+    uint8_t puppet = 0;
+    std::array<uint8_t, span_op::kCount> puppetFlags{};  // by span-program opcode
+    uint8_t restartPending = 0;
+    uint8_t useQuad = 0;
+    uint8_t quadMode = 0;
+    int32_t changeFlags = sprite_change::kNewSprite;
+    int32_t eventMask = 0;
+    Value scriptInstanceList;  // a List of script instances
+    ScoreSpanRef scoreSpan;
+    int32_t pc = 0;
+    int32_t lastRunFrame = 0;
+    int32_t runUntil = 0;
+};
+
 // The object in one sprite channel while a score span plays there: the
 // sprite's properties, its span program, its script instances and the change
 // flags through which the frame engine learns what to redraw.
@@ -56,7 +98,7 @@ int32_t eventSymbolOfBit(int32_t bit);
 // setProp that setIntProp does not take (a point, a rect, a colour ...)
 // reports the change to the Movie at once, which acts on it only inside a
 // frame update; otherwise it too waits for the next frame change.
-class IntSprite : public ValueObject {
+class IntSprite : public ValueObject, public SpriteState {
   public:
     IntSprite(Movie* movie, const ScoreSpanRef& span);
     IntSprite(const IntSprite&) = delete;
@@ -102,7 +144,8 @@ class IntSprite : public ValueObject {
     // Sends one event bit to each script instance in turn; answers whether
     // any handled it.
     bool sendSpriteEvent(int32_t bit);
-    // This sprite takes source's state (a sprite that changes kind hands it on).
+    // This sprite takes source's SpriteState (a sprite that changes kind
+    // hands it on); a kind's own fields stay.
     void copyState(const IntSprite& source);
 
     // The channel of the sprite's span.
@@ -111,43 +154,6 @@ class IntSprite : public ValueObject {
     // The rect setter: a stretched sprite of the rect's size, placed so that
     // a bitmap member's registration point keeps its place in it.
     void setRect(const Rect& r);
-
-    Movie* movie;  // not counted
-    int32_t locH = 0;
-    int32_t locV = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t ink = 0;
-    int32_t castLibNum = 1;
-    int32_t memberNum = 0;
-    int32_t blendLevel = 255;
-    int32_t color = 0;           // 0xRRGGBB
-    int32_t bgColor = 0xFFFFFF;  // 0xRRGGBB
-    float rotation = 0.0f;
-    float skew = 0.0f;
-    int32_t lineSize = 0;
-    uint8_t stretch = 0;
-    uint8_t flipH = 0;
-    uint8_t flipV = 0;
-    int32_t drawLocZ;  // key of the draw order; copied from locZ by refreshMember
-    int32_t locZ;
-    Rect rect;
-    Quad quad;
-    Member* member = nullptr;  // not counted
-    int32_t shownWidth = 0;
-    int32_t shownHeight = 0;
-    uint8_t puppet = 0;
-    std::array<uint8_t, span_op::kCount> puppetFlags{};  // by span-program opcode
-    uint8_t restartPending = 0;
-    uint8_t useQuad = 0;
-    uint8_t quadMode = 0;
-    int32_t changeFlags = sprite_change::kNewSprite;
-    int32_t eventMask = 0;
-    Value scriptInstanceList;  // a List of script instances
-    ScoreSpanRef scoreSpan;
-    int32_t pc = 0;
-    int32_t lastRunFrame = 0;
-    int32_t runUntil;
 
   protected:
     // The setters of setProp; the kinds may use them too. Colours take a
