@@ -2,18 +2,12 @@
 
 #include <cstdint>
 
+#include "engine/MemberKey.h"
 #include "engine/ScoreSpan.h"
 #include "values/String.h"
 #include "values/Value.h"
 
 class Movie;
-
-// The member key: (castLibNum - 1) x 65536 + memberNum, in wrapping
-// arithmetic. It orders the cast and is how span programs name members.
-constexpr int32_t memberKey(int32_t memberNum, int32_t castLibNum) {
-    return static_cast<int32_t>((static_cast<uint32_t>(castLibNum) - 1u) * 65536u +
-                                static_cast<uint32_t>(memberNum));
-}
 
 // One numbered member of the cast: what every kind shares. Members are
 // shared, never copied; the movie's cast holds them for the movie's life.

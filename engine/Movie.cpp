@@ -308,9 +308,7 @@ bool Movie::callMovieHandler(int32_t symbol, Value* result, Args args) {
 }
 
 bool Movie::registerMovieHandler(int32_t symbol, int32_t castLibNum, int32_t memberNum) {
-    const auto key = static_cast<int32_t>((static_cast<uint32_t>(castLibNum) - 1u) * 65536u +
-                                          static_cast<uint32_t>(memberNum));
-    const auto found = cast.members.find(key);
+    const auto found = cast.members.find(memberKey(memberNum, castLibNum));
     if (found == cast.members.end()) return false;
     handlerTable.setProp(symbol, found->second);
     return true;

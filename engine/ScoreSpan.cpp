@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/MemberKey.h"
+
 void ScoreSpan::destroy(int32_t flags) {
     if (flags & 1) {
         delete this;
@@ -14,8 +16,7 @@ int32_t ScoreSpan::getInitialMember() const {
     // The words are read without looking at the opcodes; a program of
     // fewer than four words would be read past its end.
     if (program == nullptr || wordCount < 4) return 0;
-    const uint32_t castLib = static_cast<uint32_t>(program[1]) - 1u;
-    return static_cast<int32_t>(castLib * 65536u + static_cast<uint32_t>(program[3]));
+    return memberKey(program[3], program[1]);
 }
 
 ScoreSpanRef ScoreSpanRef::make(ScoreSpan* span) {

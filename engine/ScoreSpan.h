@@ -23,10 +23,10 @@ class ScoreSpan {
     // Ends the record; frees it as well when bit 0 of flags is set.
     virtual void destroy(int32_t flags);
 
-    // The member key of the span's first member, (castLibNum - 1) x 65536 +
-    // memberNum, read from words 2 and 4: every program of the score begins
-    // with (castLibNum, c) and (memberNum, m). A program too short to hold
-    // them answers 0, which names no member.
+    // The member key (memberKey) of the span's first member, read from
+    // words 2 and 4: every program of the score begins with (castLibNum, c)
+    // and (memberNum, m). A program too short to hold them answers 0, which
+    // names no member.
     int32_t getInitialMember() const;
 
     bool covers(int32_t frame) const { return startFrame <= frame && frame <= endFrame; }

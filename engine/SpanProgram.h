@@ -1,8 +1,8 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
+
+#include "values/Numbers.h"
 
 // The words of a span program: pairs (opcode, operand) of signed 32-bit
 // words, read one pair at a time by IntSprite::updateFromScore. Each opcode
@@ -41,7 +41,6 @@ constexpr float fixedDegrees(int32_t operand) {
 // a + b frames, held to the int32 range: a wait of any length stays a wait
 // (a long one means "until the span ends"), it never wraps into the past.
 inline int32_t addFrames(int32_t a, int32_t b) {
-    return static_cast<int32_t>(std::clamp<int64_t>(
-        int64_t{a} + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return clampToInt32(int64_t{a} + b);
 }
 }  // namespace span_op

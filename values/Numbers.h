@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "values/ObjectPool.h"
@@ -50,6 +51,14 @@ int32_t truncateToInteger(double value);
 // Rounds half away from zero (2.5 gives 3, -2.5 gives -3), saturating as
 // truncateToInteger does: a float's toInteger.
 int32_t roundToInteger(double value);
+
+// Two numbers closer than this compare as equal.
+inline constexpr double kFloatEqualityTolerance = 1e-13;
+
+// A 64-bit sum or product held to the int32 range.
+constexpr int32_t clampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 // Printed floats never carry more decimals than this: a double's exact
 // decimal expansion ends by then, and a script's huge floatPrecision must not
