@@ -9,8 +9,6 @@ Member::Member(int32_t memberNum, int32_t castLibNum, const String& name)
       memberNum(memberNum),
       name(name) {}
 
-Member::~Member() = default;
-
 String Member::toString() {
     String text;
     text.format("(member %d of castLib %d)", memberNum, castLibNum);

@@ -21,7 +21,6 @@ class Member : public ValueObject {
     Member(int32_t memberNum, int32_t castLibNum, const String& name);
     Member(const Member&) = delete;
     Member& operator=(const Member&) = delete;
-    ~Member() override;
 
     // The ValueObject operations.
     String toString() override;

@@ -13,8 +13,7 @@ void ScoreSpan::destroy(int32_t flags) {
 }
 
 int32_t ScoreSpan::getInitialMember() const {
-    // The words are read without looking at the opcodes; a program of
-    // fewer than four words would be read past its end.
+    // The words are read without looking at the opcodes.
     if (program == nullptr || wordCount < 4) return 0;
     return memberKey(program[3], program[1]);
 }

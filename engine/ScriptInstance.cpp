@@ -32,8 +32,6 @@ bool isInstanceKind(int32_t ilk) {
 ScriptInstance::ScriptInstance(int32_t eventMask)
     : ValueObject(sym("instance")), scriptEventMask(eventMask) {}
 
-ScriptInstance::~ScriptInstance() = default;
-
 void ScriptInstance::call(Value& result, int32_t symbol, Args args) {
     const Value self = Value::retainObject(this);
     ArgumentArray arguments(self, args);

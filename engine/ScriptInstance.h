@@ -17,7 +17,6 @@ class ScriptInstance : public ValueObject {
     explicit ScriptInstance(int32_t eventMask);
     ScriptInstance(const ScriptInstance&) = delete;
     ScriptInstance& operator=(const ScriptInstance&) = delete;
-    ~ScriptInstance() override;
 
     // The message form of the runtime's sends: this object receives itself
     // as its first argument; `new` on a script object makes a fresh instance

@@ -10,10 +10,10 @@
 // the debug log, window invalidation, and the last stylus and key input.
 // The shell makes the one object once the window exists and destroys it
 // before the sound mixer. User-interface thread only.
-class HostSystem {
+class HostSystem final {
   public:
     HostSystem(platform::WindowHandle window, platform::InstanceHandle instance);
-    virtual ~HostSystem();
+    ~HostSystem();
     HostSystem(const HostSystem&) = delete;
     HostSystem& operator=(const HostSystem&) = delete;
 

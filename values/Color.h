@@ -20,7 +20,6 @@ class Color final : public ValueObject, public PoolAllocated {
     Color(const Color& other) = default;
     // Copies the colour; the count stays this one's.
     Color& operator=(const Color& other) = default;
-    ~Color() override = default;
 
     // A new RGB colour (count 1) with each channel clamped to 0..255.
     static Value rgbValue(int32_t red, int32_t green, int32_t blue);

@@ -21,7 +21,6 @@ class Image final : public ValueObject, public PoolAllocated {
     Image(ValueObject* movie, Value target);
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
-    ~Image() override = default;
 
     // The ValueObject operations.
     String toString() override;

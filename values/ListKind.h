@@ -51,7 +51,6 @@ class ListKind : public ValueObject, public PoolAllocated {
     explicit ListKind(int32_t ilk) : ValueObject(ilk) {}
     ListKind(const ListKind&) = delete;
     ListKind& operator=(const ListKind&) = delete;
-    ~ListKind() override = default;
 
     // The shared bodies of the getAt, setAt, add and addAt operations.
     // Pointer to the element at a 1-based position, null outside 1..count.

@@ -29,7 +29,6 @@ class Point final : public ValueObject, public PoolAllocated {
     Point(const Point& other) = default;
     // Copies the coordinates and the float flag; the count stays this one's.
     Point& operator=(const Point& other) = default;
-    ~Point() override = default;
 
     // The ValueObject operations.
     String toString() override;

@@ -18,7 +18,6 @@ class PropList final : public ValueObject {
     PropList() : ValueObject(sym("propList")) {}
     PropList(const PropList&) = delete;
     PropList& operator=(const PropList&) = delete;
-    ~PropList() override = default;
 
     int32_t size() const { return static_cast<int32_t>(keys_.size()); }
     bool isSorted() const { return sorted_; }

@@ -265,10 +265,6 @@ bool String::padChunk(ChunkRange& range, int64_t count, char filler) {
     return true;
 }
 
-void String::destroy(int32_t flags) {
-    ValueObject::destroy(flags);
-}
-
 String String::toString() {
     String printed("\"");
     printed.append(*this);
@@ -528,9 +524,9 @@ FloatReading scanFloat(std::string_view text) {
     }
 
     float magnitude = 0.0f;
-    const auto [stop, error] = std::from_chars(text.data() + mantissa, text.data() + end, magnitude,
-                                               std::chars_format::general);
-    (void)stop;
+    const std::errc error = std::from_chars(text.data() + mantissa, text.data() + end, magnitude,
+                                            std::chars_format::general)
+                                .ec;
     if (error == std::errc::result_out_of_range) {
         // Out of range one way or the other: the decimal position of the
         // first significant digit tells which.

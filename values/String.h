@@ -84,7 +84,6 @@ class String final : public ValueObject, public PoolAllocated {
     bool replaceRange(int32_t start, int32_t end, std::string_view newText);
 
     // The ValueObject operations.
-    void destroy(int32_t flags) override;
     String toString() override;
     ValueObject* duplicate() override;
     int32_t compare(const Value& other, bool exact) override;

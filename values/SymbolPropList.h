@@ -17,7 +17,6 @@ class SymbolPropList final : public ValueObject, public PoolAllocated {
     SymbolPropList() : ValueObject(sym("propList")) {}
     SymbolPropList(const SymbolPropList&) = delete;
     SymbolPropList& operator=(const SymbolPropList&) = delete;
-    ~SymbolPropList() override = default;
 
     int32_t size() const { return static_cast<int32_t>(entries_.size()); }
     const std::map<int32_t, Value>& entries() const { return entries_; }
