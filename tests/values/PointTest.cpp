@@ -359,6 +359,8 @@ TEST(PointValue, Map) {
     const Case cases[] = {
         {point(5, 5), rect(0, 0, 10, 10), rect(100, 100, 120, 120), "point(110, 110)"},
         {point(-5, 15), rect(0, 0, 10, 10), rect(0, 0, 3, 3), "point(-1, 4)"},
+        // Widths scale x, heights y.
+        {point(4, 10), rect(0, 0, 10, 20), rect(0, 0, 30, 40), "point(12, 20)"},
         {floatPoint(2.6, 2.4), rect(0, 0, 1, 1), rect(0, 0, 10, 10), "point(30, 20)"},
         // A frame of no width or height puts the point on the target's
         // reference edge in that direction.

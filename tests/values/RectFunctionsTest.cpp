@@ -150,6 +150,8 @@ TEST(RectFunctions, MapRectClipsTheMatchingRectInProportion) {
         // A destination of 200 x 100 clipped on the left by 50: the 100 x 50
         // source loses a quarter of its width.
         {{0, 0, 100, 50}, {0, 0, 200, 100}, {50, 0, 200, 100}, {25, 0, 100, 50}},
+        // Widths scale the horizontal clip, heights the vertical one.
+        {{0, 0, 100, 50}, {0, 0, 200, 100}, {40, 20, 200, 100}, {20, 10, 100, 50}},
         // Clipped on every side.
         {{0, 0, 100, 100}, {-10, -20, 90, 80}, {0, 0, 80, 60}, {10, 20, 90, 80}},
         // Nothing clipped: nothing moves.

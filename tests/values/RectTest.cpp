@@ -170,6 +170,8 @@ TEST(RectValue, Map) {
         {rect(1, 1, 9, 9), rect(0, 0, 10, 10), rect(100, 200, 105, 210),
          "rect(100, 201, 105, 209)"},
         {rect(-3, 0, 13, 10), rect(0, 0, 10, 10), rect(0, 0, 3, 3), "rect(0, 0, 3, 3)"},
+        // Widths scale horizontal edges, heights vertical ones.
+        {rect(2, 3, 6, 9), rect(0, 0, 10, 20), rect(0, 0, 30, 40), "rect(6, 6, 18, 18)"},
         // A frame of no width (height) puts the horizontal (vertical) edges
         // on the target's.
         {rect(2, 2, 5, 5), rect(3, 0, 3, 10), rect(100, 100, 120, 120), "rect(100, 104, 120, 110)"},
