@@ -1,15 +1,76 @@
-# One static library per subsystem folder, built from every .cpp in it.
+# The layers, bottom to top; folders joined by "+" share a layer. A file
+# includes only headers of its own layer and of those below it.
+set(ORVEL_LAYERS platform host values imaging engine movie+scripts shell)
+
+# The position of a layer folder in ORVEL_LAYERS, from 0 at the bottom; -1
+# for a folder outside the layers (tools/ may include anything).
+function(orvel_layer_rank folder out)
+  set(rank 0)
+  foreach(layer IN LISTS ORVEL_LAYERS)
+    string(REPLACE "+" ";" folders "${layer}")
+    if(folder IN_LIST folders)
+      set(${out} ${rank} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  set(${out} -1 PARENT_SCOPE)
+endfunction()
+
+# A folder of links to the layer's own folder and to those below it, so that
+# "layer/File.h" of a higher layer cannot be found from it.
+function(orvel_layer_include_folder folder out)
+  orvel_layer_rank(${folder} own)
+  if(own LESS 0)
+    set(${out} ${PROJECT_SOURCE_DIR} PARENT_SCOPE)
+    return()
+  endif()
+  set(links ${CMAKE_BINARY_DIR}/layers/${folder})
+  file(MAKE_DIRECTORY ${links})
+  set(rank 0)
+  foreach(layer IN LISTS ORVEL_LAYERS)
+    if(rank GREATER own)
+      break()
+    endif()
+    string(REPLACE "+" ";" folders "${layer}")
+    foreach(lower IN LISTS folders)
+      if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${lower} AND NOT EXISTS ${links}/${lower})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${lower} ${links}/${lower} SYMBOLIC)
+      endif()
+    endforeach()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
+
+# One static library per subsystem folder, built from every .cpp in it. It
+# compiles with its layer's include folder only: the layers it depends on
+# are linked without their include directories, which would reach the
+# whole project. Its users (tests, tools, higher layers' users) see the
+# project root.
 function(orvel_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  set(depends "")
+  foreach(dependency IN LISTS ARG_DEPENDS)
+    get_property(layers GLOBAL PROPERTY ORVEL_SUBSYSTEMS)
+    if(dependency IN_LIST layers)
+      list(APPEND depends $<LINK_ONLY:${dependency}>)
+    else()
+      list(APPEND depends ${dependency})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ORVEL_SUBSYSTEMS ${name})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
+    orvel_layer_include_folder(${name} layer_includes)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    target_include_directories(${name} PRIVATE ${layer_includes})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${depends})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+    target_link_libraries(${name} INTERFACE ${depends})
   endif()
 endfunction()
 
