@@ -68,52 +68,41 @@ void copyUpright(const IntImage& stage, const Target& target, const Area& area) 
     }
 }
 
-// Rotation 90: display column x is stage row x, read backwards as y grows;
-// one block per column when a display column runs backwards through memory.
-template <typename Pixel>
-void copyTurnedRight(const IntImage& stage, const Target& target, const Area& area) {
-    const int32_t h = target.height;
+// Rotations 90 and -90, by display column: column x shows stage row x read
+// backwards as y grows (90), or stage row W - 1 - x read forwards (-90). A
+// column is one block when it runs through memory the way its stage row
+// does: backwards by one pixel at 90, forwards at -90.
+template <typename Pixel, bool kTurnedRight>
+void copyTurned(const IntImage& stage, const Target& target, const Area& area) {
+    constexpr auto kSize = static_cast<std::ptrdiff_t>(sizeof(Pixel));
+    constexpr std::ptrdiff_t kStep = kTurnedRight ? -kSize : kSize;
     const int32_t n = area.bottom - area.top;
+    // The stage pixel of the column's top, and of its lowest address when it is one block.
+    const int32_t topColumn = kTurnedRight ? target.height - 1 - area.top : area.top;
+    const int32_t lowestColumn = kTurnedRight ? target.height - area.bottom : area.top;
+    const int32_t lowestY = kTurnedRight ? area.bottom - 1 : area.top;
     for (int32_t x = area.left; x < area.right; ++x) {
-        if (target.pitchY == -static_cast<std::ptrdiff_t>(sizeof(Pixel))) {
-            std::memcpy(target.at(x, area.bottom - 1),
-                        stagePixel(stage, h - area.bottom, x, sizeof(Pixel)),
+        const int32_t row = kTurnedRight ? x : target.width - 1 - x;
+        if (target.pitchY == kStep) {
+            std::memcpy(target.at(x, lowestY), stagePixel(stage, lowestColumn, row, sizeof(Pixel)),
                         static_cast<std::size_t>(n) * sizeof(Pixel));
             continue;
         }
-        const uint8_t* from = stagePixel(stage, h - 1 - area.top, x, sizeof(Pixel));
+        const uint8_t* from = stagePixel(stage, topColumn, row, sizeof(Pixel));
         uint8_t* to = target.at(x, area.top);
-        for (int32_t i = 0; i < n; ++i, from -= sizeof(Pixel), to += target.pitchY)
-            store(to, load<Pixel>(from));
-    }
-}
-
-// Rotation -90: display row y is stage column y, read from the bottom up as
-// x grows.
-template <typename Pixel>
-void copyTurnedLeft(const IntImage& stage, const Target& target, const Area& area) {
-    const int32_t w = target.width;
-    const int32_t n = area.right - area.left;
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        const uint8_t* from = stagePixel(stage, y, w - 1 - area.left, sizeof(Pixel));
-        uint8_t* to = target.at(area.left, y);
-        for (int32_t i = 0; i < n; ++i, from -= stage.pitch, to += target.pitchX)
+        for (int32_t i = 0; i < n; ++i, from += kStep, to += target.pitchY)
             store(to, load<Pixel>(from));
     }
 }
 
 template <typename Pixel>
 void copyDirect(const IntImage& stage, const Target& target, const Area& area, int32_t rotation) {
-    switch (rotation) {
-        case 0:
-            copyUpright<Pixel>(stage, target, area);
-            break;
-        case 90:
-            copyTurnedRight<Pixel>(stage, target, area);
-            break;
-        default:
-            copyTurnedLeft<Pixel>(stage, target, area);
-            break;
+    if (rotation == 0) {
+        copyUpright<Pixel>(stage, target, area);
+    } else if (rotation == 90) {
+        copyTurned<Pixel, true>(stage, target, area);
+    } else {
+        copyTurned<Pixel, false>(stage, target, area);
     }
 }
 
