@@ -50,6 +50,8 @@ int32_t wholeScaleToFit(int32_t areaWidth, int32_t areaHeight, uint32_t width, u
 
 std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title,
                                              const DisplayProperties& layout) {
+    // Ctrl+C and SIGTERM belong to the program's own shutdown watch.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     auto window = std::make_unique<Window>();
     SDL_Rect usable{0, 0, 0, 0};

@@ -17,7 +17,8 @@ class SdlDisplay;
 //   Ctrl+1 to Ctrl+5   application keys 1 to 5 (virtual keys 0xC1 to 0xC5);
 //                      Ctrl+1 and Ctrl+3 are the movie's two exit keys
 //   Ctrl+= / Ctrl+-    make the window one step larger / smaller (not passed on)
-// Closing the window, Ctrl+C in the terminal and SIGTERM give the close message.
+// Closing the window gives the close message (Ctrl+C and SIGTERM are the
+// shutdown signals' to report).
 class SdlEventSource final : public EventSource {
   public:
     explicit SdlEventSource(SdlDisplay& display) : display_(display) {}
