@@ -39,6 +39,32 @@ std::ptrdiff_t pitchOf(const IntImage* image) {
     return image != nullptr ? image->pitch : 0;
 }
 
+// The walk over the copy's rows of one image (source, destination or mask),
+// from the last row up when the copy asks for it.
+template <class Byte>
+RowWalk<Byte> walkRows(Byte* first, std::ptrdiff_t pitch, const BlitParams& p) {
+    if (!p.rowsUpward) return RowWalk<Byte>{first, pitch};
+    return RowWalk<Byte>{first, -pitch, static_cast<std::ptrdiff_t>(p.rows - 1) * pitch};
+}
+
+// The source row as it was before the copy wrote anything into it: a copy
+// set aside for a destination that starts right of its source on the same
+// rows, the row itself otherwise.
+class SourceStage {
+  public:
+    SourceStage() = default;
+    SourceStage(uint8_t* buffer, std::size_t bytes) : buffer_(buffer), bytes_(bytes) {}
+    const uint8_t* operator()(const uint8_t* row) const {
+        if (buffer_ == nullptr) return row;
+        std::memcpy(buffer_, row, bytes_);
+        return buffer_;
+    }
+
+  private:
+    uint8_t* buffer_ = nullptr;
+    std::size_t bytes_ = 0;
+};
+
 // Carves 32-byte aligned parts out of the scratch block.
 class ScratchLayout {
   public:
@@ -116,15 +142,21 @@ bool blit8(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& p) {
         return false;
     }
     const int32_t n = p.rowPixels;
-    RowWalk<const uint8_t> from{p.srcRow, src->pitch};
-    RowWalk<uint8_t> to{p.dstRow, dest->pitch};
+    RowWalk<const uint8_t> from = walkRows(p.srcRow, src->pitch, p);
+    RowWalk<uint8_t> to = walkRows(p.dstRow, dest->pitch, p);
+    SourceStage stage;
+    if (p.stageSource) {
+        uint8_t* buffer = blitScratch().reserve(static_cast<std::size_t>(n));
+        if (buffer == nullptr) return true;  // nothing drawn rather than half a copy
+        stage = SourceStage(buffer, static_cast<std::size_t>(n));
+    }
     switch (p.ink) {
         case ink::kMatte:
         case ink::kMask:
             if (p.maskKind == 1) {
-                RowWalk<const uint8_t> bits{p.maskRow, pitchOf(mask)};
+                RowWalk<const uint8_t> bits = walkRows(p.maskRow, pitchOf(mask), p);
                 for (int32_t y = 0; y < p.rows; ++y, from.advance(), to.advance(), bits.advance()) {
-                    maskCopyRow8(to.row(), from.row(), bits.row(),
+                    maskCopyRow8(to.row(), stage(from.row()), bits.row(),
                                  static_cast<uint32_t>(p.maskFirstBit), n);
                 }
                 return true;
@@ -139,7 +171,7 @@ bool blit8(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& p) {
             const uint8_t key = static_cast<uint8_t>(
                 nearestIndexRgb(*src->palette, static_cast<uint32_t>(p.bgColor)));
             for (int32_t y = 0; y < p.rows; ++y, from.advance(), to.advance()) {
-                const uint8_t* s = from.row();
+                const uint8_t* s = stage(from.row());
                 uint8_t* d = to.row();
                 // Written without a branch, so that the loop runs in vectors.
                 for (int32_t i = 0; i < n; ++i)
@@ -255,9 +287,9 @@ bool blit16Rows(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams&
         if (src->palette == nullptr) return false;
         table16 = Is565 ? src->palette->get565Table() : src->palette->get555Table();
     }
-    RowWalk<const uint8_t> from{p.srcRow, src->pitch};
-    RowWalk<uint8_t> to{p.dstRow, dest->pitch};
-    RowWalk<const uint8_t> masks{p.maskRow, pitchOf(mask)};
+    RowWalk<const uint8_t> from = walkRows(p.srcRow, src->pitch, p);
+    RowWalk<uint8_t> to = walkRows(p.dstRow, dest->pitch, p);
+    RowWalk<const uint8_t> masks = walkRows(p.maskRow, pitchOf(mask), p);
 
     // 8-bit sources keyed or masked go straight through the 16-bit table.
     if (p.alphaMode == 0 && srcCode == 8 && p.ink == ink::kBackgroundTransparent) {
@@ -283,15 +315,22 @@ bool blit16Rows(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams&
     const bool convert =
         p.ink != ink::kTextCoverage && p.alphaMode == 0 && srcCode != dest->depthCode;
     const bool direct = p.alphaMode == 0 && p.maskKind == 0 && p.ink != ink::kBackgroundTransparent;
-    uint16_t* row16 = nullptr;
-    if (convert && !direct) {
-        row16 = reinterpret_cast<uint16_t*>(blitScratch().reserve(static_cast<std::size_t>(n) * 2));
-        if (row16 == nullptr) return true;  // nothing drawn rather than half a copy
+    const std::size_t rowBytes = static_cast<std::size_t>(n) * 2;
+    ScratchLayout layout;
+    const std::size_t rowAt = convert && !direct ? layout.add(rowBytes) : 0;
+    const std::size_t stageAt = p.stageSource ? layout.add(rowBytes) : 0;
+    uint8_t* scratch = nullptr;
+    if (layout.size() != 0) {
+        scratch = blitScratch().reserve(layout.size());
+        if (scratch == nullptr) return true;  // nothing drawn rather than half a copy
     }
+    uint16_t* row16 = convert && !direct ? rowAs<uint16_t>(scratch + rowAt) : nullptr;
+    const SourceStage stage =
+        p.stageSource ? SourceStage(scratch + stageAt, rowBytes) : SourceStage();
     const uint8_t threshold = static_cast<uint8_t>(p.bgColor);
     for (int32_t y = 0; y < p.rows; ++y, from.advance(), to.advance()) {
         uint16_t* d = rowAs<uint16_t>(to.row());
-        const uint8_t* s = from.row();
+        const uint8_t* s = stage(from.row());
         const uint16_t* row = rowAs<uint16_t>(s);
         if (convert) {
             uint16_t* out = direct ? d : row16;
@@ -447,7 +486,7 @@ struct GenericPlan {
     uint32_t* srcBuf;
     uint32_t* dstBuf;
     uint8_t* maskBuf;
-    uint8_t* coverageBuf;    // a stretched coverage row
+    uint8_t* coverageBuf;    // a stretched or set-aside coverage row
     uint8_t* spanBuf;        // a quad span in the source's layout
     uint8_t* maskSpanBuf;    // the mask under a quad span
     const uint8_t* inverse;  // 8-bit destinations
@@ -649,11 +688,13 @@ void coverageRows(const GenericPlan& plan) {
     const BlitParams& p = *plan.p;
     const int32_t n = p.rowPixels;
     const uint32_t fore = static_cast<uint32_t>(p.foreColor);
-    RowWalk<const uint8_t> from{p.srcRow, plan.src->pitch};
-    RowWalk<uint8_t> to{p.dstRow, plan.dest->pitch};
+    RowWalk<const uint8_t> from = walkRows(p.srcRow, plan.src->pitch, p);
+    RowWalk<uint8_t> to = walkRows(p.dstRow, plan.dest->pitch, p);
+    const SourceStage stage =
+        p.stageSource ? SourceStage(plan.coverageBuf, static_cast<std::size_t>(n)) : SourceStage();
     int64_t srcAccumulator = p.startY;
     for (int32_t y = 0; y < p.rows; ++y) {
-        const uint8_t* coverage = from.row();
+        const uint8_t* coverage = stage(from.row());
         if (p.stretchX) {
             // A scaled text row reads its coverage bytes at the scaled columns,
             // never past the source row.
@@ -747,9 +788,9 @@ void genericRows(const GenericPlan& plan) {
     }
     const BlitParams& p = *plan.p;
     const int32_t n = p.rowPixels;
-    RowWalk<const uint8_t> from{p.srcRow, plan.src->pitch};
-    RowWalk<uint8_t> to{p.dstRow, plan.dest->pitch};
-    RowWalk<const uint8_t> masks{p.maskRow, pitchOf(plan.mask)};
+    RowWalk<const uint8_t> from = walkRows(p.srcRow, plan.src->pitch, p);
+    RowWalk<uint8_t> to = walkRows(p.dstRow, plan.dest->pitch, p);
+    RowWalk<const uint8_t> masks = walkRows(p.maskRow, pitchOf(plan.mask), p);
     int64_t srcAccumulator = p.startY;
     int64_t maskAccumulator = p.maskStartY;
     const std::size_t rowBytes = static_cast<std::size_t>(n) * plan.dest->bitsPerPixel / 8;
@@ -854,7 +895,8 @@ void blitGeneric(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams
     plan.dest = dest;
     plan.src = src;
     plan.mask = mask;
-    plan.needSrc = src->bitsPerPixel != 32 || p.stretchX;
+    // A source row set aside is the working row made before anything is written.
+    plan.needSrc = src->bitsPerPixel != 32 || p.stretchX || p.stageSource;
     plan.needDst = !srcOnly && (dest->bitsPerPixel != 32 || p.alphaMode != 0 || p.maskKind != 0);
     plan.direct = code == ink::kAlphaFromMask || (code == ink::kCopy && p.alphaMode == 0 &&
                                                   p.maskKind == 0 && dest->bitsPerPixel == 32);
@@ -879,8 +921,9 @@ void blitGeneric(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams
             ? layout.add(p.maskKind == 1 ? (static_cast<std::size_t>(p.rowPixels) + 7) / 8
                                          : static_cast<std::size_t>(p.rowPixels))
             : 0;
+    const bool coverageRow = p.coverage != 0 && (p.stretchX || p.stageSource);
     const std::size_t coverageAt =
-        p.coverage != 0 && p.stretchX ? layout.add(static_cast<std::size_t>(p.rowPixels)) : 0;
+        coverageRow ? layout.add(static_cast<std::size_t>(p.rowPixels)) : 0;
     const std::size_t spanAt = p.quadMode ? layout.add(wordRow) : 0;
     const std::size_t maskSpanAt =
         p.quadMode && p.maskKind != 0 ? layout.add(static_cast<std::size_t>(p.rowPixels)) : 0;
@@ -892,7 +935,7 @@ void blitGeneric(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams
             plan.srcBuf = reinterpret_cast<uint32_t*>(scratch + srcAt);
         if (plan.needDst) plan.dstBuf = reinterpret_cast<uint32_t*>(scratch + dstAt);
         if (plan.scaleMask) plan.maskBuf = scratch + maskAt;
-        if (p.coverage != 0 && p.stretchX) plan.coverageBuf = scratch + coverageAt;
+        if (coverageRow) plan.coverageBuf = scratch + coverageAt;
         if (p.quadMode) plan.spanBuf = scratch + spanAt;
         if (p.quadMode && p.maskKind != 0) plan.maskSpanBuf = scratch + maskSpanAt;
     }

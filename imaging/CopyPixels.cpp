@@ -369,6 +369,13 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
         params.maskRow = mask->topRow + static_cast<std::ptrdiff_t>(maskY >> 16) * mask->pitch +
                          floorDiv8((maskX >> 16) * maskBits);
     }
+    if (src == dest && !params.stretchX && !params.stretchY) {
+        if (r1.top > srcY) {
+            params.rowsUpward = 1;
+        } else if (r1.top == srcY && r1.left > srcX) {
+            params.stageSource = 1;
+        }
+    }
     return true;
 }
 
@@ -380,23 +387,20 @@ void dispatchBlit(IntImage* dest, IntImage* src, IntImage* mask, const BlitParam
         // Same layout, plain copy: row by row, no working rows.
         const std::size_t bytes =
             static_cast<std::size_t>(params.rowPixels) * src->bitsPerPixel / 8;
-        const uint8_t* from = params.srcRow;
-        uint8_t* to = params.dstRow;
+        const std::ptrdiff_t last = params.rows - 1;
         if (src != dest && bytes == static_cast<std::size_t>(src->rowBytes) &&
             bytes == static_cast<std::size_t>(dest->rowBytes)) {
             // Whole rows of both images lie back to back: one block, from the
             // bottom row of the copy, which has the lowest address.
-            const std::ptrdiff_t last = params.rows - 1;
-            std::memcpy(to + last * dest->pitch, from + last * src->pitch, bytes * params.rows);
+            std::memcpy(params.dstRow + last * dest->pitch, params.srcRow + last * src->pitch,
+                        bytes * params.rows);
             return;
         }
         for (int32_t y = 0; y < params.rows; ++y) {
+            const std::ptrdiff_t row = params.rowsUpward ? last - y : y;
             // An image copied onto itself may overlap within a row.
-            std::memmove(to, from, bytes);
-            if (y + 1 < params.rows) {
-                from += src->pitch;
-                to += dest->pitch;
-            }
+            std::memmove(params.dstRow + row * dest->pitch, params.srcRow + row * src->pitch,
+                         bytes);
         }
         return;
     }
@@ -411,9 +415,24 @@ void copyPixels(IntImage* dest, IntImage* src, Rect destRect, Rect srcRect, int3
                 int32_t blendLevel, int32_t foreColor, int32_t bgColor, const Point* maskOffset,
                 IntImage* mask, const Quad* quad, BlitRoute route) {
     BlitParams params;
-    if (!setupCopyPixels(params, mask, dest, src, destRect, srcRect, ink, blendLevel, foreColor,
+    IntImage* usedMask = mask;
+    if (!setupCopyPixels(params, usedMask, dest, src, destRect, srcRect, ink, blendLevel, foreColor,
                          bgColor, maskOffset, quad)) {
         return;
     }
-    dispatchBlit(dest, src, mask, params, route);
+    if (src == dest && (params.quadMode || params.stretchX || params.stretchY)) {
+        // No walk order reads every source row of a scaled or turned copy
+        // before the copy overwrites it: such a copy onto its own image draws
+        // from a copy of the image.
+        IntImage* twin = duplicateImage(src);
+        if (twin == nullptr) return;
+        const Value held = Value::adoptObject(twin);
+        usedMask = mask;
+        if (!setupCopyPixels(params, usedMask, dest, twin, destRect, srcRect, ink, blendLevel,
+                             foreColor, bgColor, maskOffset, quad)) {
+            return;
+        }
+        return dispatchBlit(dest, twin, usedMask, params, route);
+    }
+    dispatchBlit(dest, src, usedMask, params, route);
 }

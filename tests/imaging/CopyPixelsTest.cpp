@@ -4,10 +4,13 @@
 
 #include <bit>
 #include <random>
+#include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "imaging/PaletteTable.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Quad.h"
 #include "imaging/ScratchBuffer.h"
 #include "tests/imaging/ImagingFixtures.h"
@@ -619,5 +622,146 @@ TEST(CopyPixelsSixteenBitTest, FiveSixFiveOntoFiveFiveFiveConvertsStraightIn) {
     EXPECT_EQ(getRawPixel(dest.get(), 0, 0), 0x7FFFu);
     EXPECT_EQ(getRawPixel(dest.get(), 1, 0), 0x0000u);
 }
+
+// ---- Copies of an image onto itself ----
+
+// Rows 10 20 30 40 copied one row down give 10 10 20 30: each row is read
+// before the row above it lands on it.
+TEST(CopyPixelsOverlapTest, OneRowDownDoesNotSmear) {
+    ImageRef image = makeImage(1, 4, 8);
+    for (int32_t y = 0; y < 4; ++y)
+        setRawPixel(image.get(), 0, y, static_cast<uint32_t>(10 * (y + 1)));
+    copy(image.get(), image.get(), Rect(0, 1, 1, 4), Rect(0, 0, 1, 3));
+    std::vector<uint32_t> rows;
+    for (int32_t y = 0; y < 4; ++y)
+        rows.push_back(getRawPixel(image.get(), 0, y));
+    EXPECT_EQ(rows, (std::vector<uint32_t>{10, 10, 20, 30}));
+}
+
+// The colour of pixel (0, 0), as a key that every driver recognises.
+int32_t firstPixelColor(const IntImage* image) {
+    const uint32_t v = getRawPixel(image, 0, 0);
+    switch (image->depthCode) {
+        case 8:
+            return static_cast<int32_t>(image->palette->entries()[v] & 0xFFFFFF);
+        case 16:
+            return static_cast<int32_t>(unpackPixel555(v) & 0xFFFFFF);
+        case -16:
+            return static_cast<int32_t>(unpackPixel565(v) & 0xFFFFFF);
+        default:
+            return static_cast<int32_t>(v & 0xFFFFFF);
+    }
+}
+
+// How a self-copy draws: the driver it is meant for follows from depth,
+// ink, mask and route.
+struct OverlapDraw {
+    const char* name;
+    int32_t depth;
+    int32_t ink;
+    int32_t maskBits;  // 0, 1 or 8
+    BlitRoute route;
+    int32_t level = 255;
+};
+
+// Where it draws, within a 12 x 8 image.
+struct OverlapMove {
+    const char* name;
+    Rect srcRect;
+    Rect destRect;
+    bool quad = false;
+};
+
+constexpr BlitRoute kFast = BlitRoute::kFastest;
+constexpr BlitRoute kGeneric = BlitRoute::kGenericOnly;
+
+const OverlapDraw kPlainCopies[] = {
+    {"plain8", 8, 0, 0, kFast},
+    {"plain565", -16, 0, 0, kFast},
+    {"plain32", 32, 0, 0, kFast},
+};
+const OverlapDraw kEightBitDriverDraws[] = {
+    {"key8", 8, 36, 0, kFast},
+    {"matte8", 8, 8, 1, kFast},
+};
+const OverlapDraw kSixteenBitDriverDraws[] = {
+    {"key565", -16, 36, 0, kFast},
+    {"matte555", 16, 8, 1, kFast},
+    {"maskBlend565", -16, 9, 8, kFast},
+    {"threshold565", -16, 53, 8, kFast},
+};
+const OverlapDraw kGenericDriverDraws[] = {
+    {"copy32", 32, 0, 0, kGeneric},     {"copy8", 8, 0, 0, kGeneric},
+    {"darkest32", 32, 39, 0, kGeneric}, {"blend565", -16, 0, 0, kGeneric, 128},
+    {"matte32", 32, 8, 1, kGeneric},    {"coverage8", 8, 50, 0, kFast},
+};
+
+std::vector<OverlapDraw> overlapDraws() {
+    std::vector<OverlapDraw> all;
+    for (const auto& group : {std::span<const OverlapDraw>(kPlainCopies),
+                              std::span<const OverlapDraw>(kEightBitDriverDraws),
+                              std::span<const OverlapDraw>(kSixteenBitDriverDraws),
+                              std::span<const OverlapDraw>(kGenericDriverDraws)}) {
+        all.insert(all.end(), group.begin(), group.end());
+    }
+    return all;
+}
+
+const OverlapMove kOverlapMoves[] = {
+    {"Down", Rect(1, 1, 9, 5), Rect(1, 2, 9, 6)},
+    {"Up", Rect(1, 1, 9, 5), Rect(1, 0, 9, 4)},
+    {"Right", Rect(1, 1, 9, 5), Rect(2, 1, 10, 5)},
+    {"Left", Rect(1, 1, 9, 5), Rect(0, 1, 8, 5)},
+    {"DownRight", Rect(1, 1, 9, 5), Rect(2, 3, 10, 7)},
+    {"ScaledUpDown", Rect(1, 1, 5, 4), Rect(1, 2, 9, 8)},
+    {"ScaledDownUp", Rect(1, 2, 9, 8), Rect(1, 1, 5, 4)},
+    {"QuadDown", Rect(1, 1, 9, 5), Rect(1, 2, 9, 6), true},
+    {"QuadRight", Rect(1, 1, 9, 5), Rect(2, 1, 10, 5), true},
+};
+
+using OverlapCase = std::tuple<OverlapDraw, OverlapMove>;
+
+class CopyPixelsOverlapTest : public ::testing::TestWithParam<OverlapCase> {};
+
+// A copy of an image onto itself gives what the same copy from an untouched
+// twin of the image gives.
+TEST_P(CopyPixelsOverlapTest, GivesWhatACopyFromATwinGives) {
+    const auto& [c, move] = GetParam();
+    ImageRef image = makeImage(12, 8, c.depth);
+    ImageRef twin = makeImage(12, 8, c.depth);
+    ImageRef expected = makeImage(12, 8, c.depth);
+    fillRandom(image.get(), 99);
+    copyBytes(twin.get(), image.get());
+    copyBytes(expected.get(), image.get());
+    ImageRef mask(nullptr);
+    if (c.maskBits != 0) {
+        mask = makeImage(12, 8, c.maskBits);
+        fillRandom(mask.get(), 7);
+    }
+    // Plain colours, so that a copy stays a copy; a key that the source holds.
+    const int32_t fore = c.ink == 50 ? 0x204060 : 0;
+    const int32_t back = c.ink == 36 ? firstPixelColor(image.get()) : c.ink == 53 ? 0x80 : 0xFFFFFF;
+    const Rect& d = move.destRect;
+    Quad quad;
+    quad.corners = {{{static_cast<float>(d.left), static_cast<float>(d.top)},
+                     {static_cast<float>(d.right), static_cast<float>(d.top)},
+                     {static_cast<float>(d.right), static_cast<float>(d.bottom)},
+                     {static_cast<float>(d.left), static_cast<float>(d.bottom)}}};
+    const Quad* q = move.quad ? &quad : nullptr;
+    copyPixels(image.get(), image.get(), d, move.srcRect, c.ink, c.level, fore, back, nullptr,
+               mask.get(), q, c.route);
+    copyPixels(expected.get(), twin.get(), d, move.srcRect, c.ink, c.level, fore, back, nullptr,
+               mask.get(), q, c.route);
+    EXPECT_EQ(pixelBytes(image.get()), pixelBytes(expected.get()));
+    EXPECT_NE(pixelBytes(image.get()), pixelBytes(twin.get())) << "the copy drew nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, CopyPixelsOverlapTest,
+                         ::testing::Combine(::testing::ValuesIn(overlapDraws()),
+                                            ::testing::ValuesIn(kOverlapMoves)),
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    std::get<1>(info.param).name;
+                         });
 
 }  // namespace
