@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/FastPaths.h"
 #include "imaging/IntImage.h"
 #include "imaging/QuadScan.h"
 
@@ -379,35 +380,16 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
     return true;
 }
 
+bool blitFast(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params) {
+    const FastPath* path = findFastPath(blitCaseOf(dest, src, params));
+    if (path == nullptr) return false;
+    path->run(BlitCall{dest, src, mask, params, path->routine});
+    return true;
+}
+
 void dispatchBlit(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params,
                   BlitRoute route) {
-    if (route == BlitRoute::kFastest && !params.quadMode && src->depthCode == dest->depthCode &&
-        params.alphaMode == 0 && params.coverage == 0 && params.maskKind == 0 && !params.stretchX &&
-        !params.stretchY && params.ink == ink::kCopy && src->bitsPerPixel >= 8) {
-        // Same layout, plain copy: row by row, no working rows.
-        const std::size_t bytes =
-            static_cast<std::size_t>(params.rowPixels) * src->bitsPerPixel / 8;
-        const std::ptrdiff_t last = params.rows - 1;
-        if (src != dest && bytes == static_cast<std::size_t>(src->rowBytes) &&
-            bytes == static_cast<std::size_t>(dest->rowBytes)) {
-            // Whole rows of both images lie back to back: one block, from the
-            // bottom row of the copy, which has the lowest address.
-            std::memcpy(params.dstRow + last * dest->pitch, params.srcRow + last * src->pitch,
-                        bytes * params.rows);
-            return;
-        }
-        for (int32_t y = 0; y < params.rows; ++y) {
-            const std::ptrdiff_t row = params.rowsUpward ? last - y : y;
-            // An image copied onto itself may overlap within a row.
-            std::memmove(params.dstRow + row * dest->pitch, params.srcRow + row * src->pitch,
-                         bytes);
-        }
-        return;
-    }
-    if (route == BlitRoute::kFastest) {
-        if (dest->bitsPerPixel == 8 && blit8(dest, src, mask, params)) return;
-        if (dest->bitsPerPixel == 16 && blit16(dest, src, mask, params)) return;
-    }
+    if (route == BlitRoute::kFastest && blitFast(dest, src, mask, params)) return;
     blitGeneric(dest, src, mask, params);
 }
 

@@ -31,12 +31,14 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
                      Rect destRect, Rect srcRect, int32_t ink, int32_t blendLevel,
                      int32_t foreColor, int32_t bgColor, const Point* maskOffset, const Quad* quad);
 
-// Runs a filled BlitParams through the plain row copy or the drivers.
+// Runs a filled BlitParams through the first fast path that matches it
+// (imaging/FastPaths.h) or the general driver.
 void dispatchBlit(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params,
                   BlitRoute route);
 
-// The drivers. blit8 and blit16 answer false, having drawn nothing, when the
-// case is not theirs; blitGeneric takes every case.
-bool blit8(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params);
-bool blit16(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params);
+// Runs the first fast path that matches the copy; answers false, having
+// drawn nothing, when none does.
+bool blitFast(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params);
+
+// The general driver, which takes every copy.
 void blitGeneric(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params);

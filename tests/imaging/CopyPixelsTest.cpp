@@ -162,7 +162,7 @@ TEST(CopyPixelsScalingTest, ScaledSixteenBitCopiesTakeTheGenericDriver) {
     IntImage* mask = nullptr;
     ASSERT_TRUE(setupCopyPixels(params, mask, a.get(), src.get(), Rect(0, 0, 8, 8),
                                 Rect(0, 0, 4, 4), 36, 255, 0, 0xFFFFFF, nullptr, nullptr));
-    EXPECT_FALSE(blit16(a.get(), src.get(), nullptr, params));
+    EXPECT_FALSE(blitFast(a.get(), src.get(), nullptr, params));
 }
 
 TEST(CopyPixelsDepthTest, FourBitSourceAtAnOddColumnStartsWithTheLowNibble) {
@@ -589,7 +589,7 @@ TEST(CopyPixelsEightBitTest, SeparatelyMadeImagesWithOnePaletteTakeTheFastPath) 
     IntImage* mask = nullptr;
     ASSERT_TRUE(setupCopyPixels(params, mask, dest.get(), src.get(), Rect(0, 0, 4, 1),
                                 Rect(0, 0, 4, 1), 36, 255, 0, 0x123456, nullptr, nullptr));
-    ASSERT_TRUE(blit8(dest.get(), src.get(), nullptr, params));
+    ASSERT_TRUE(blitFast(dest.get(), src.get(), nullptr, params));
     // Index 7 is the one nearest the background colour and is skipped.
     EXPECT_EQ(dest->topRow[0], 5);
     EXPECT_EQ(dest->topRow[1], 6);

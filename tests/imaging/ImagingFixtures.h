@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/IntImage.h"
+#include "imaging/Quad.h"
 #include "values/Value.h"
 
 namespace imaging_test {
@@ -89,6 +90,22 @@ inline ImageRef makeIndexed(int32_t width, int32_t height, int32_t bits,
                             const std::vector<uint32_t>& words) {
     return ImageRef(newLoadedImage(width, height, bits, words.data(),
                                    static_cast<uint32_t>(words.size()), Value()));
+}
+
+// A quad with random corners in (-6, 30) or, when turned, the quad of a
+// sw x sh rect 1.5 times as wide, turned by a random angle and flipped at
+// random about (12, 12).
+inline Quad randomQuad(std::mt19937& rng, int32_t sw, int32_t sh, bool turned) {
+    std::uniform_real_distribution<float> coordinate(-6.0f, 30.0f);
+    Quad quad;
+    for (QuadCorner& corner : quad.corners)
+        corner = {coordinate(rng), coordinate(rng)};
+    if (turned) {
+        buildQuad(quad, 0.0f, 0.0f, static_cast<float>(sw) * 1.5f, static_cast<float>(sh),
+                  coordinate(rng) * 12.0f, 0.0f, static_cast<uint8_t>(rng() % 2),
+                  static_cast<uint8_t>(rng() % 2), 12, 12);
+    }
+    return quad;
 }
 
 }  // namespace imaging_test

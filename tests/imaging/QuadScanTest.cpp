@@ -500,7 +500,6 @@ TEST_P(QuadDriverTest, Blit16MatchesGeneric) {
     const QuadDriverCase& c = GetParam();
     const std::vector<uint32_t> words = distinctCellWords();
     std::mt19937 rng(4321);
-    std::uniform_real_distribution<float> coordinate(-6.0f, 30.0f);
     int drawn = 0;
     for (int round = 0; round < 60; ++round) {
         const int32_t sw = 2 + static_cast<int32_t>(rng() % 14);
@@ -517,14 +516,7 @@ TEST_P(QuadDriverTest, Blit16MatchesGeneric) {
             fillRandom(mask.get(), rng());
         }
         const Point offset(-static_cast<int32_t>(rng() % 2), -static_cast<int32_t>(rng() % 3));
-        Quad quad;
-        for (QuadCorner& corner : quad.corners)
-            corner = {coordinate(rng), coordinate(rng)};
-        if (round % 2 == 0) {
-            buildQuad(quad, 0.0f, 0.0f, static_cast<float>(sw) * 1.5f, static_cast<float>(sh),
-                      coordinate(rng) * 12.0f, 0.0f, static_cast<uint8_t>(rng() % 2),
-                      static_cast<uint8_t>(rng() % 2), 12, 12);
-        }
+        const Quad quad = imaging_test::randomQuad(rng, sw, sh, round % 2 == 0);
         if (round % 3 == 0) {
             dst->clipRect = Rect(3, 2, 20, 21);
             expected->clipRect = dst->clipRect;
@@ -542,7 +534,7 @@ TEST_P(QuadDriverTest, Blit16MatchesGeneric) {
             continue;
         }
         ++drawn;
-        ASSERT_TRUE(blit16(dst.get(), src.get(), usedMask, params)) << round;
+        ASSERT_TRUE(blitFast(dst.get(), src.get(), usedMask, params)) << round;
         BlitParams twin;
         IntImage* twinMask = mask.get();
         ASSERT_TRUE(setupCopyPixels(twin, twinMask, expected.get(), src.get(), Rect(), srcRect,
