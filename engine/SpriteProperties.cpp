@@ -17,11 +17,6 @@
 
 namespace {
 
-int32_t clampToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // The numeric readings of a value that setProp gives a number property: an
 // integer as itself, a float as its float32 and that rounded up from .5, a
 // string as 0. Anything else has no reading.

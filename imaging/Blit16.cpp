@@ -14,9 +14,9 @@ namespace {
 using R = Blit16Routine;
 
 // The destination's 16-bit form of a 0xRRGGBB colour.
-uint32_t key16(uint32_t c, bool is565) {
-    if (is565) return ((c >> 8) & 0xF800) | ((c >> 5) & 0x7E0) | ((c >> 3) & 0x1F);
-    return ((c >> 9) & 0x7C00) | ((c >> 6) & 0x3E0) | ((c >> 3) & 0x1F);
+template <bool Is565>
+uint16_t key16(uint32_t c) {
+    return Is565 ? packPixel565(c) : packPixel555(c);
 }
 
 // An indexed source's palette in the destination's 16-bit layout.
@@ -90,7 +90,7 @@ struct InkValues {
 
 template <bool Is565>
 InkValues inkValuesOf(const BlitParams& p) {
-    return InkValues{key16(static_cast<uint32_t>(p.bgColor), Is565),
+    return InkValues{key16<Is565>(static_cast<uint32_t>(p.bgColor)),
                      static_cast<uint32_t>(p.foreColor), static_cast<uint8_t>(p.bgColor)};
 }
 
@@ -250,8 +250,7 @@ void storedSpans(const BlitCall& call, Blit16Routine routine) {
                              q.maskRow, maskPitch);
             });
         case R::kKeyStored: {
-            const uint16_t key =
-                static_cast<uint16_t>(key16(static_cast<uint32_t>(q.bgColor), Is565));
+            const uint16_t key = key16<Is565>(static_cast<uint32_t>(q.bgColor));
             return forEachQuadSpan(q, call.dest, [&](int32_t n, uint8_t* d) {
                 spanKeyed16(sourceSpan(q), rowAs<uint16_t>(d), q.srcRow, n, srcPitch, key);
             });

@@ -9,6 +9,7 @@
 #include "imaging/FastPaths.h"
 #include "imaging/IntImage.h"
 #include "imaging/QuadScan.h"
+#include "values/Numbers.h"
 
 namespace {
 
@@ -142,10 +143,8 @@ struct CopyRects {
 std::optional<CopyRects> limitToMask(CopyRects rects, const Rect& srcWhole, const IntImage& mask,
                                      MaskOffset offset, bool quad) {
     if (!sane(offset.x) || !sane(offset.y)) return std::nullopt;
-    const Rect m(
-        offset.x, offset.y,
-        static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{offset.x} + mask.width)),
-        static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{offset.y} + mask.height)));
+    const Rect m(offset.x, offset.y, clampToInt32(int64_t{offset.x} + mask.width),
+                 clampToInt32(int64_t{offset.y} + mask.height));
     const Rect t = intersected(srcWhole, m);
     if (rectsDiffer(t, rects.src)) {
         // A quad ignores destRect, so only a copy to a rect needs it mapped.

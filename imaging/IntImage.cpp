@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/PaletteTable.h"
+#include "imaging/PixelRows.h"
 #include "values/String.h"
 
 IntImage::IntImage() : ValueObject(sym("intImage")) {}
@@ -267,9 +268,8 @@ uint32_t getRawPixel(const IntImage* image, int32_t x, int32_t y) {
     const uint8_t* row = image->rowAddress(y);
     switch (image->bitsPerPixel) {
         case 1:
-            return (row[x >> 3] >> (7 - (x & 7))) & 1;
         case 4:
-            return (row[x >> 1] >> (4 - 4 * (x & 1))) & 15;
+            return packedPixel(row, x, image->bitsPerPixel);
         case 8:
             return row[x];
         case 16: {
@@ -295,18 +295,10 @@ int32_t setRawPixel(IntImage* image, int32_t x, int32_t y, uint32_t value) {
     if (!inside(image, x, y)) return 0;
     uint8_t* row = image->rowAddress(y);
     switch (image->depthCode) {
-        case 1: {
-            const int shift = 7 - (x & 7);
-            const uint8_t mask = static_cast<uint8_t>(1u << shift);
-            row[x >> 3] = static_cast<uint8_t>((row[x >> 3] & ~mask) | ((value << shift) & mask));
+        case 1:
+        case 4:
+            setPackedPixel(row, x, image->depthCode, value);
             break;
-        }
-        case 4: {
-            const int shift = 4 - 4 * (x & 1);
-            const uint8_t mask = static_cast<uint8_t>(15u << shift);
-            row[x >> 1] = static_cast<uint8_t>((row[x >> 1] & ~mask) | ((value << shift) & mask));
-            break;
-        }
         case 8:
             row[x] = static_cast<uint8_t>(value);
             break;

@@ -8,15 +8,16 @@
 
 #include "imaging/ImageMethods.h"
 #include "imaging/PixelRows.h"
+#include "values/Numbers.h"
 
 namespace {
 
 bool matteBit(const uint8_t* row, int32_t x) {
-    return ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0;
+    return packedPixel(row, x, 1) != 0;
 }
 
 void setMatteBit(uint8_t* row, int32_t x) {
-    row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+    setPackedPixel(row, x, 1, 1);
 }
 
 bool isMatte(const IntImage* image) {
@@ -150,7 +151,7 @@ bool mattesIntersect(const IntImage* a, const Rect& rectA, const IntImage* b, co
     const int32_t wide = std::max(widthA, widthB);
     const int32_t wideLeft = aWider ? mA.left : mB.left;
     const int64_t step64 = (int64_t{wide} << 16) / narrow;
-    const int32_t step = static_cast<int32_t>(std::min<int64_t>(step64, INT32_MAX));
+    const int32_t step = clampToInt32(step64);
     const int32_t start = (wideLeft & 7) << 16;
     std::vector<uint8_t> resampled(static_cast<std::size_t>(narrow + 7) / 8 + 1);
 

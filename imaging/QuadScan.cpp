@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "imaging/BlitParams.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Quad.h"
+#include "values/Numbers.h"
 #include "values/Rect.h"
 
 namespace {
@@ -21,10 +23,6 @@ int64_t floor16(int64_t a) {
 int32_t toFixed(float coordinate) {
     // quadIsValid has held the coordinate to +-2^14, so this fits.
     return static_cast<int32_t>(static_cast<double>(coordinate) * 65536.0);
-}
-
-int32_t clampToInt32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // Starts walker `edge` on the edge from vertex s to vertex e.
@@ -278,8 +276,7 @@ bool maskBitClear(const QuadSpan& maskAt, int32_t k, const uint8_t* maskTop,
                   std::ptrdiff_t maskPitch) {
     const int64_t column = (maskAt.u + int64_t{k} * maskAt.stepU) >> 16;
     const int64_t row = (maskAt.v + int64_t{k} * maskAt.stepV) >> 16;
-    const uint8_t byte = maskTop[static_cast<std::ptrdiff_t>(row) * maskPitch + (column >> 3)];
-    return (byte & (0x80u >> (column & 7))) == 0;
+    return packedPixel(maskTop + static_cast<std::ptrdiff_t>(row) * maskPitch, column, 1) == 0;
 }
 
 }  // namespace
@@ -288,7 +285,7 @@ void spanCopy1(const QuadSpan& span, uint8_t* out, const uint8_t* top, int32_t w
                std::ptrdiff_t pitch) {
     uint32_t acc = 0;
     forEachSample(span, top, width, pitch, [&](int32_t k, int32_t column, const uint8_t* row) {
-        const uint32_t bit = (row[column >> 3] >> (7 - (column & 7))) & 1u;
+        const uint32_t bit = packedPixel(row, column, 1);
         acc = (acc << 1) | bit;
         if ((k & 7) == 7) {
             out[k >> 3] = static_cast<uint8_t>(acc);
@@ -303,8 +300,7 @@ void spanCopy1(const QuadSpan& span, uint8_t* out, const uint8_t* top, int32_t w
 void spanCopy4(const QuadSpan& span, uint8_t* out, const uint8_t* top, int32_t width,
                std::ptrdiff_t pitch) {
     forEachSample(span, top, width, pitch, [&](int32_t k, int32_t column, const uint8_t* row) {
-        const uint8_t byte = row[column >> 1];
-        const uint8_t nibble = (column & 1) == 0 ? byte >> 4 : byte & 0x0F;
+        const auto nibble = static_cast<uint8_t>(packedPixel(row, column, 4));
         if ((k & 1) == 0) {
             out[k >> 1] = static_cast<uint8_t>(nibble << 4);
         } else {

@@ -10,6 +10,7 @@
 #include "imaging/Shapes.h"
 #include "platform/Fonts.h"
 #include "platform/Windows1252.h"
+#include "values/Numbers.h"
 #include "values/String.h"
 #include "values/WideString.h"
 
@@ -39,7 +40,7 @@ void breakParagraph(std::u16string_view text, int32_t start, int32_t end,
         int64_t w = 0;
         for (int32_t i = from; i < to; ++i)
             w += advance(text[static_cast<std::size_t>(i)]);
-        return static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX));
+        return clampToInt32(w);
     };
     auto isSpace = [&](int32_t i) { return text[static_cast<std::size_t>(i)] == kSpace; };
     if (!wordBreak) {
@@ -216,7 +217,7 @@ std::vector<TextLine> layoutText(std::u16string_view text,
         if ((format & text_format::kCenter) != 0) {
             line.x = static_cast<int32_t>(room / 2);
         } else if ((format & text_format::kRight) != 0) {
-            line.x = static_cast<int32_t>(std::max<int64_t>(room, INT32_MIN));
+            line.x = clampToInt32(room);
         }
     }
     return lines;

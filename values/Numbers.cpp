@@ -14,9 +14,6 @@
 
 namespace {
 
-// Two numbers closer than this compare as equal.
-constexpr double kEqualityTolerance = 1e-13;
-
 bool isOperator(int32_t op) {
     switch (op) {
         case sym("add"):
@@ -109,7 +106,7 @@ int32_t compareIntegers(int32_t a, int32_t b) {
 
 int32_t compareFloats(double a, double b) {
     // Equal infinities differ by nan; they are still equal.
-    if (a == b || std::fabs(a - b) < kEqualityTolerance) return kCompareEqual;
+    if (a == b || std::fabs(a - b) < kFloatEqualityTolerance) return kCompareEqual;
     if (a > b) return kCompareGreater;
     if (a < b) return kCompareLess;
     return kNotComparable;
@@ -153,7 +150,7 @@ int32_t IntegerObject::compare(const Value& other, bool) {
         case sym("float"): {
             const double otherValue = other->toFloat();
             const double difference = static_cast<double>(value) - otherValue;
-            if (std::fabs(difference) < kEqualityTolerance) return kCompareEqual;
+            if (std::fabs(difference) < kFloatEqualityTolerance) return kCompareEqual;
             if (value > otherValue) return kCompareGreater;
             if (value < otherValue) return kCompareLess;
             return kNotComparable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "values/ObjectPool.h"
@@ -42,6 +43,14 @@ class FloatObject final : public ValueObject, public PoolAllocated {
     double value;
 };
 static_assert(fitsPoolCell<FloatObject>);
+
+// Two floats closer than this compare as equal.
+inline constexpr double kFloatEqualityTolerance = 1e-13;
+
+// A 64-bit integer held to the int32 range.
+constexpr int32_t clampToInt32(int64_t v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
 
 // The one conversion of a double to int32 the value system uses: toward zero,
 // saturating at the int32 range; NaN gives 0.

@@ -294,7 +294,7 @@ int32_t String::compare(const Value& other, bool exact) {
             if (!own) return kNotComparable;
             const double a = own.value;
             const double b = other->toFloat();
-            if (std::fabs(a - b) < 1e-13) return kCompareEqual;
+            if (std::fabs(a - b) < kFloatEqualityTolerance) return kCompareEqual;
             if (a > b) return kCompareGreater;
             if (a < b) return kCompareLess;
             return kNotComparable;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/IntImage.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Quad.h"
 #include "values/Value.h"
 
@@ -76,12 +77,8 @@ inline bool isIndexed(int32_t depth) {
 // table gives the index again.
 inline std::vector<uint32_t> distinctCellWords() {
     std::vector<uint32_t> words;
-    auto expand = [](uint32_t c) { return (c << 3) | (c >> 2); };
-    for (uint32_t i = 0; i < 256; ++i) {
-        const uint32_t v = (i * 127) & 0x7FFF;
-        words.push_back(0xFF000000u | (expand((v >> 10) & 31) << 16) |
-                        (expand((v >> 5) & 31) << 8) | expand(v & 31));
-    }
+    for (uint32_t i = 0; i < 256; ++i)
+        words.push_back(unpackPixel555((i * 127) & 0x7FFF));
     return words;
 }
 
