@@ -21,39 +21,8 @@ bool sane(int32_t v) {
     return v >= -kMaxCoordinate && v <= kMaxCoordinate;
 }
 
-bool sane(const Rect& r) {
+bool sane(const PixelRect& r) {
     return sane(r.left) && sane(r.top) && sane(r.right) && sane(r.bottom);
-}
-
-bool fitsInt32(int64_t v) {
-    return v >= INT32_MIN && v <= INT32_MAX;
-}
-
-// mapRect in 64 bits: each edge moves by as much as the matching edge of `to`
-// differs from `from`, scaled from from's size to the rect's. Answers false
-// (and leaves the rect) when from has no width or height or an edge would
-// leave the 32-bit range.
-bool mapRectChecked(Rect& rect, const Rect& from, const Rect& to) {
-    const int64_t fromW = int64_t{from.right} - from.left;
-    const int64_t fromH = int64_t{from.bottom} - from.top;
-    if (fromW == 0 || fromH == 0) return false;
-    const int64_t w = int64_t{rect.right} - rect.left;
-    const int64_t h = int64_t{rect.bottom} - rect.top;
-    const int64_t left = rect.left + (int64_t{to.left} - from.left) * w / fromW;
-    const int64_t top = rect.top + (int64_t{to.top} - from.top) * h / fromH;
-    const int64_t right = rect.right + (int64_t{to.right} - from.right) * w / fromW;
-    const int64_t bottom = rect.bottom + (int64_t{to.bottom} - from.bottom) * h / fromH;
-    if (!fitsInt32(left) || !fitsInt32(top) || !fitsInt32(right) || !fitsInt32(bottom))
-        return false;
-    rect = Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
-                static_cast<int32_t>(bottom));
-    return true;
-}
-
-Rect intersected(const Rect& a, const Rect& b) {
-    Rect out;
-    intersectRect(a, out, b);
-    return out;
 }
 
 int32_t floorDiv8(int64_t v) {
@@ -134,19 +103,19 @@ SettledInk settleInk(int32_t ink, int32_t level, IntImage* mask) {
 
 // The source and destination rects of a copy, as asked or as mapped.
 struct CopyRects {
-    Rect src;
-    Rect dest;
+    PixelRect src;
+    PixelRect dest;
 };
 
 // The mask limits the source to the part it covers, and the destination
 // rect in proportion. Null when nothing is to be drawn.
-std::optional<CopyRects> limitToMask(CopyRects rects, const Rect& srcWhole, const IntImage& mask,
-                                     MaskOffset offset, bool quad) {
+std::optional<CopyRects> limitToMask(CopyRects rects, const PixelRect& srcWhole,
+                                     const IntImage& mask, MaskOffset offset, bool quad) {
     if (!sane(offset.x) || !sane(offset.y)) return std::nullopt;
-    const Rect m(offset.x, offset.y, clampToInt32(int64_t{offset.x} + mask.width),
-                 clampToInt32(int64_t{offset.y} + mask.height));
-    const Rect t = intersected(srcWhole, m);
-    if (rectsDiffer(t, rects.src)) {
+    const PixelRect m{offset.x, offset.y, clampToInt32(int64_t{offset.x} + mask.width),
+                      clampToInt32(int64_t{offset.y} + mask.height)};
+    const PixelRect t = intersection(srcWhole, m);
+    if (t != rects.src) {
         // A quad ignores destRect, so only a copy to a rect needs it mapped.
         if (!mapRectChecked(rects.dest, rects.src, t) && !quad) return std::nullopt;
         rects.src = t;
@@ -159,33 +128,33 @@ std::optional<CopyRects> limitToMask(CopyRects rects, const Rect& srcWhole, cons
 // The areas a copy touches: `dest` inside the destination and its clip,
 // `src` inside the source. Null when either is empty.
 struct ClippedAreas {
-    Rect dest;
-    Rect src;
+    PixelRect dest;
+    PixelRect src;
 };
 
-std::optional<ClippedAreas> clipQuadCopy(const CopyRects& rects, const Rect& srcWhole,
+std::optional<ClippedAreas> clipQuadCopy(const CopyRects& rects, const PixelRect& srcWhole,
                                          const IntImage& dest) {
-    const ClippedAreas areas{intersected(imageRect(&dest), dest.clipRect),
-                             intersected(rects.src, srcWhole)};
+    const ClippedAreas areas{intersection(imageRect(&dest), dest.clipRect),
+                             intersection(rects.src, srcWhole)};
     if (areas.dest.isEmpty() || areas.src.isEmpty()) return std::nullopt;
     return areas;
 }
 
-std::optional<ClippedAreas> clipRectCopy(const CopyRects& rects, const Rect& srcWhole,
+std::optional<ClippedAreas> clipRectCopy(const CopyRects& rects, const PixelRect& srcWhole,
                                          const IntImage& dest) {
     ClippedAreas areas;
-    areas.dest = intersected(intersected(rects.dest, imageRect(&dest)), dest.clipRect);
+    areas.dest = intersection(intersection(rects.dest, imageRect(&dest)), dest.clipRect);
     if (areas.dest.isEmpty()) return std::nullopt;
-    Rect s = rects.src;
-    if (rectsDiffer(areas.dest, rects.dest)) {
+    PixelRect s = rects.src;
+    if (areas.dest != rects.dest) {
         if (!mapRectChecked(s, rects.dest, areas.dest)) return std::nullopt;
         if (s.left < rects.src.left || s.top < rects.src.top || s.right > rects.src.right ||
             s.bottom > rects.src.bottom) {
-            s = intersected(s, rects.src);
+            s = intersection(s, rects.src);
         }
     }
-    areas.src = intersected(s, srcWhole);
-    if (rectsDiffer(areas.src, s)) {
+    areas.src = intersection(s, srcWhole);
+    if (areas.src != s) {
         if (!mapRectChecked(areas.dest, s, areas.src)) return std::nullopt;
     }
     if (areas.src.isEmpty()) return std::nullopt;
@@ -200,7 +169,7 @@ struct SourceDepth {
     const uint32_t* colors = nullptr;
 };
 
-std::optional<SourceDepth> sourceDepth(const IntImage& src, const Rect& area) {
+std::optional<SourceDepth> sourceDepth(const IntImage& src, const PixelRect& area) {
     SourceDepth depth;
     switch (src.bitsPerPixel) {
         case 1:
@@ -387,9 +356,9 @@ int32_t startInByte(int64_t position, int32_t bits, int32_t wholePixelAbove) {
 }  // namespace
 
 bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntImage* src,
-                     Rect destRect, Rect srcRect, int32_t ink, int32_t blendLevel,
-                     int32_t foreColor, int32_t bgColor, const Point* maskOffset,
-                     const Quad* quad) {
+                     const PixelRect& destRect, const PixelRect& srcRect, int32_t ink,
+                     int32_t blendLevel, int32_t foreColor, int32_t bgColor,
+                     const Point* maskOffset, const Quad* quad) {
     params = BlitParams();
     // A level outside 0..255 is taken as its nearest end.
     const int32_t level = std::clamp(blendLevel, 0, 255);
@@ -407,7 +376,7 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
 
     const MaskOffset offset =
         maskOffset != nullptr ? MaskOffset{maskOffset->x, maskOffset->y} : MaskOffset{};
-    const Rect srcWhole = imageRect(src);
+    const PixelRect srcWhole = imageRect(src);
     CopyRects rects{srcRect, destRect};
     if (settled.maskServes) {
         const std::optional<CopyRects> limited =
@@ -530,9 +499,9 @@ void dispatchBlit(IntImage* dest, IntImage* src, IntImage* mask, const BlitParam
     blitGeneric(dest, src, mask, params);
 }
 
-void copyPixels(IntImage* dest, IntImage* src, Rect destRect, Rect srcRect, int32_t ink,
-                int32_t blendLevel, int32_t foreColor, int32_t bgColor, const Point* maskOffset,
-                IntImage* mask, const Quad* quad, BlitRoute route) {
+void copyPixels(IntImage* dest, IntImage* src, const PixelRect& destRect, const PixelRect& srcRect,
+                int32_t ink, int32_t blendLevel, int32_t foreColor, int32_t bgColor,
+                const Point* maskOffset, IntImage* mask, const Quad* quad, BlitRoute route) {
     BlitParams params;
     IntImage* usedMask = mask;
     if (!setupCopyPixels(params, usedMask, dest, src, destRect, srcRect, ink, blendLevel, foreColor,

@@ -145,9 +145,8 @@ IntImage* newLoadedImage(int32_t width, int32_t height, int32_t bitsPerPixel,
 
 IntImage* crop(IntImage* image, const Rect& rect) {
     if (image == nullptr) return nullptr;
-    const Rect whole = imageRect(image);
-    Rect r;
-    intersectRect(rect, r, whole);
+    const PixelRect whole = imageRect(image);
+    const PixelRect r = intersection(rect, whole);
     // An inverted rect meets nothing.
     const int32_t width = r.right > r.left ? r.right - r.left : 0;
     const int32_t height = r.bottom > r.top ? r.bottom - r.top : 0;
@@ -155,7 +154,7 @@ IntImage* crop(IntImage* image, const Rect& rect) {
     const int32_t alphaFlag = image->bitsPerPixel == 32 && image->useAlpha ? 8 : 0;
     IntImage* result = newImage(width, height, depth, alphaFlag, image->paletteNumber, Value());
     if (result == nullptr || !result->hasPixels()) return result;
-    if (rectsEqual(r, whole)) {
+    if (r == whole) {
         if (image->hasPixels()) {
             std::memcpy(result->bits, image->bits,
                         static_cast<std::size_t>(image->rowBytes) * image->height);
@@ -341,14 +340,6 @@ uint32_t getPixelIndex(const IntImage* image, int32_t x, int32_t y) {
     }
 }
 
-Rect imageRect(const IntImage* image) {
-    return Rect(0, 0, image->width, image->height);
-}
-
-bool rectsDiffer(const Rect& a, const Rect& b) {
-    return a.left != b.left || a.right != b.right || a.top != b.top || a.bottom != b.bottom;
-}
-
-bool rectsEqual(const Rect& a, const Rect& b) {
-    return !rectsDiffer(a, b);
+PixelRect imageRect(const IntImage* image) {
+    return PixelRect{0, 0, image->width, image->height};
 }

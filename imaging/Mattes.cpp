@@ -104,8 +104,8 @@ namespace {
 
 // The matte's whole rect drawn over `over`, cut down to `part`, held to the
 // matte's own pixels.
-Rect matteArea(const IntImage* matte, const Rect& over, const Rect& part) {
-    Rect area = imageRect(matte);
+PixelRect matteArea(const IntImage* matte, const PixelRect& over, const PixelRect& part) {
+    PixelRect area = imageRect(matte);
     mapRect(area, over, part);
     area.left = std::max(area.left, 0);
     area.top = std::max(area.top, 0);
@@ -116,12 +116,11 @@ Rect matteArea(const IntImage* matte, const Rect& over, const Rect& part) {
 
 }  // namespace
 
-bool matteHitsRect(const IntImage* matte, const Rect& spriteRect, const Rect& testRect) {
+bool matteHitsRect(const IntImage* matte, const PixelRect& spriteRect, const PixelRect& testRect) {
     if (!isMatte(matte) || !matte->hasPixels()) return false;
-    Rect r;
-    intersectRect(spriteRect, r, testRect);
+    const PixelRect r = intersection(spriteRect, testRect);
     if (r.isEmpty()) return false;
-    const Rect m = matteArea(matte, spriteRect, r);
+    const PixelRect m = matteArea(matte, spriteRect, r);
     for (int32_t y = m.top; y < m.bottom; ++y) {
         const uint8_t* row = matte->rowAddress(y);
         for (int32_t x = m.left; x < m.right; ++x) {
@@ -131,13 +130,13 @@ bool matteHitsRect(const IntImage* matte, const Rect& spriteRect, const Rect& te
     return false;
 }
 
-bool mattesIntersect(const IntImage* a, const Rect& rectA, const IntImage* b, const Rect& rectB) {
+bool mattesIntersect(const IntImage* a, const PixelRect& rectA, const IntImage* b,
+                     const PixelRect& rectB) {
     if (!isMatte(a) || !isMatte(b) || !a->hasPixels() || !b->hasPixels()) return false;
-    Rect r;
-    intersectRect(rectA, r, rectB);
+    const PixelRect r = intersection(rectA, rectB);
     if (r.isEmpty()) return false;
-    const Rect mA = matteArea(a, rectA, r);
-    const Rect mB = matteArea(b, rectB, r);
+    const PixelRect mA = matteArea(a, rectA, r);
+    const PixelRect mB = matteArea(b, rectB, r);
     if (mA.isEmpty() || mB.isEmpty()) return false;
     const int32_t heightA = mA.height();
     const int32_t heightB = mB.height();

@@ -33,7 +33,7 @@ PixelBounds imageBounds(const IntImage* image) {
     return {0, 0, image->width, image->height};
 }
 
-PixelBounds intersect(const PixelBounds& a, const Rect& r) {
+PixelBounds intersect(const PixelBounds& a, const PixelRect& r) {
     return {std::max(a.left, r.left), std::max(a.top, r.top), std::min(a.right, r.right),
             std::min(a.bottom, r.bottom)};
 }
@@ -262,7 +262,7 @@ bool figureOf(int32_t shape, Figure& figure) {
     }
 }
 
-Box boxOf(const Rect& r) {
+Box boxOf(const PixelRect& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
@@ -338,10 +338,9 @@ void SolidPainter::fillRun(int32_t y, int32_t x0, int32_t x1) const {
 
 // ---- The operations -------------------------------------------------------------------------
 
-bool fillRectFast(IntImage* image, int32_t colour, const Rect& rect) {
+bool fillRectFast(IntImage* image, int32_t colour, const PixelRect& rect) {
     if (image == nullptr) return true;
-    Rect r;
-    intersectRect(rect, r, image->clipRect);
+    const PixelRect r = intersection(rect, image->clipRect);
     if (r.isEmpty()) return true;
     const int32_t x0 = std::max(r.left, 0);
     const int32_t x1 = std::min(r.right, image->width);
@@ -387,7 +386,8 @@ bool fillRectFast(IntImage* image, int32_t colour, const Rect& rect) {
     }
 }
 
-void drawShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSize, int32_t colour) {
+void drawShape(IntImage* image, const PixelRect& rect, int32_t shape, int32_t lineSize,
+               int32_t colour) {
     if (image == nullptr || !image->hasPixels()) return;
     const int64_t w = boundedLineSize(lineSize);
     if (w == 0) return;
@@ -412,7 +412,7 @@ void drawShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSiz
     paintShape(shapeOf(figure, penOuterBox(path, w)), w, &pen, nullptr, clip);
 }
 
-void fillShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSize,
+void fillShape(IntImage* image, const PixelRect& rect, int32_t shape, int32_t lineSize,
                int32_t fillColour, int32_t lineColour) {
     if (image == nullptr) return;
     const int64_t w = boundedLineSize(lineSize);

@@ -108,7 +108,7 @@ TEST(CopyPixelsGeometryTest, ClipRectLimitsTheWrittenPixels) {
     copy(dest.get(), src.get(), Rect(0, 0, 6, 3), Rect(0, 0, 6, 3));
     EXPECT_EQ(sourceColumns(dest.get(), 0), (Columns{-1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(sourceColumns(dest.get(), 1), (Columns{-1, -1, 2, 3, -1, -1}));
-    EXPECT_TRUE(rectsEqual(dest->clipRect, Rect(2, 1, 4, 2)));
+    EXPECT_EQ(dest->clipRect, Rect(2, 1, 4, 2));
 }
 
 // An image copied onto itself within a row moves the row as one piece.
