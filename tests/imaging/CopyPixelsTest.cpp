@@ -404,6 +404,78 @@ TEST(CopyPixelsMendTest, ScaledCopiesDoNotReadLeftOfTheSource) {
     EXPECT_GE(columns[3], 10);
 }
 
+// A copy scaled in height through the general driver: which source row each
+// destination row reads, for the inks whose rows read more than the source.
+struct ScaledRowsCase {
+    const char* name;
+    int32_t srcHeight;
+    int32_t destHeight;
+    int32_t ink;
+    int32_t level;
+    int32_t maskBits;  // 0 or 1
+    bool alpha;
+    std::vector<int32_t> sourceRows;
+};
+
+void PrintTo(const ScaledRowsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const ScaledRowsCase kScaledRowsCases[] = {
+    {"copyTwiceUp", 3, 6, 0, 255, 0, false, {0, 0, 1, 1, 2, 2}},
+    {"blendTwiceUp", 3, 6, 0, 128, 0, false, {0, 0, 1, 1, 2, 2}},
+    {"matteTwiceUp", 3, 6, 8, 255, 1, false, {0, 0, 1, 1, 2, 2}},
+    {"alphaTwiceUp", 3, 6, 0, 255, 0, true, {0, 0, 1, 1, 2, 2}},
+    // A step of 0x5555 reaches row 1 only at the fifth row.
+    {"blendThriceUp", 2, 6, 0, 128, 0, false, {0, 0, 0, 0, 1, 1}},
+    {"matteThriceUp", 2, 6, 8, 255, 1, false, {0, 0, 0, 0, 1, 1}},
+    {"alphaThriceUp", 2, 6, 0, 255, 0, true, {0, 0, 0, 0, 1, 1}},
+    {"blendTwiceDown", 6, 3, 0, 128, 0, false, {0, 2, 4}},
+    {"matteTwiceDown", 6, 3, 8, 255, 1, false, {0, 2, 4}},
+    {"alphaTwiceDown", 6, 3, 0, 255, 0, true, {0, 2, 4}},
+};
+
+class ScaledRowsTest : public ::testing::TestWithParam<ScaledRowsCase> {};
+
+// Each destination row is what the unscaled copy of its source row (and the
+// mask row under it) onto that row gives.
+TEST_P(ScaledRowsTest, EachDestinationRowReadsItsSourceRow) {
+    const ScaledRowsCase& c = GetParam();
+    constexpr int32_t kWidth = 5;
+    ImageRef src = makeImage(kWidth, c.srcHeight, 32, c.alpha ? 8 : 0);
+    ImageRef dest = makeImage(kWidth, c.destHeight, 32);
+    ImageRef expected = makeImage(kWidth, c.destHeight, 32);
+    fillRandom(src.get(), 41);
+    fillRandom(dest.get(), 42);
+    copyBytes(expected.get(), dest.get());
+    ImageRef mask(nullptr);
+    if (c.maskBits != 0) {
+        mask = makeImage(kWidth, c.srcHeight, c.maskBits);
+        fillRandom(mask.get(), 43);
+    }
+    copyPixels(dest.get(), src.get(), Rect(0, 0, kWidth, c.destHeight),
+               Rect(0, 0, kWidth, c.srcHeight), c.ink, c.level, 0, 0xFFFFFF, nullptr, mask.get(),
+               nullptr, BlitRoute::kGenericOnly);
+    ASSERT_EQ(c.sourceRows.size(), static_cast<std::size_t>(c.destHeight));
+    for (int32_t y = 0; y < c.destHeight; ++y) {
+        const int32_t from = c.sourceRows[static_cast<std::size_t>(y)];
+        // The mask's row alone, under the source row: a mask reaching past
+        // the source rect would widen the copy to all it covers.
+        const Point offset(0, from);
+        ImageRef maskRow(mask.get() != nullptr ? crop(mask.get(), Rect(0, from, kWidth, from + 1))
+                                               : nullptr);
+        copyPixels(expected.get(), src.get(), Rect(0, y, kWidth, y + 1),
+                   Rect(0, from, kWidth, from + 1), c.ink, c.level, 0, 0xFFFFFF, &offset,
+                   maskRow.get(), nullptr, BlitRoute::kGenericOnly);
+    }
+    EXPECT_EQ(pixelBytes(dest.get()), pixelBytes(expected.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScaledRowsTest, ::testing::ValuesIn(kScaledRowsCases),
+                         [](const ::testing::TestParamInfo<ScaledRowsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Where every sample of a prepared copy falls: the scaled copy's first and
 // last source columns and rows must lie inside the source (and the mask).
 struct SampleRange {

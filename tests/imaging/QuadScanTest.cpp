@@ -524,9 +524,16 @@ TEST_P(QuadDriverTest, Blit16MatchesGeneric) {
         const Rect srcRect(0, 0, sw, sh);
         int32_t bg = c.bgColor;
         // The palette kernels key on the index nearest the colour: a colour
-        // of the palette makes that the index the generic driver skips.
-        if (c.ink == 36 && c.srcDepth == 8)
-            bg = static_cast<int32_t>(words[rng() % 256] & 0xFFFFFF);
+        // of the palette makes that the index the generic driver skips, and
+        // the index is sprinkled over the source so that both skip pixels.
+        if (c.ink == 36 && c.srcDepth == 8) {
+            const uint32_t keyIndex = rng() % 256;
+            bg = static_cast<int32_t>(words[keyIndex] & 0xFFFFFF);
+            for (int32_t y = 0; y < sh; ++y) {
+                for (int32_t x = y % 2; x < sw; x += 2)
+                    setRawPixel(src.get(), x, y, keyIndex);
+            }
+        }
         BlitParams params;
         IntImage* usedMask = mask.get();
         if (!setupCopyPixels(params, usedMask, dst.get(), src.get(), Rect(), srcRect, c.ink, 255,
