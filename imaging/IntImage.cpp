@@ -9,8 +9,6 @@
 
 IntImage::IntImage() : ValueObject(sym("intImage")) {}
 
-IntImage::~IntImage() = default;
-
 namespace {
 
 // Bytes per stored row, in 64 bits so that no width can overflow it.

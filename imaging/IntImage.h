@@ -31,7 +31,6 @@ class IntImage final : public ValueObject {
     IntImage();
     IntImage(const IntImage&) = delete;
     IntImage& operator=(const IntImage&) = delete;
-    ~IntImage() override;
 
     // The ValueObject operations (the methods scripts call are added elsewhere).
     String toString() override;

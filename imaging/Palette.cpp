@@ -11,8 +11,6 @@ Palette::Palette(const uint32_t* entries, uint32_t count)
     if (entries != nullptr) std::copy_n(entries, entryCount_, entries_.get());
 }
 
-Palette::~Palette() = default;
-
 const uint16_t* Palette::get555Table() {
     if (!table555_) {
         auto table = std::make_unique<uint16_t[]>(kTableSize);  // zero past the entries

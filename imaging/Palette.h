@@ -25,7 +25,6 @@ class Palette {
     Palette(const uint32_t* entries, uint32_t count);
     Palette(const Palette&) = delete;
     Palette& operator=(const Palette&) = delete;
-    virtual ~Palette();
 
     // The words, kTableSize of them.
     const uint32_t* entries() const { return entries_.get(); }
