@@ -63,6 +63,12 @@ struct BlitParams {
     uint8_t* dstRow = nullptr;         // first destination pixel; for quads the top row
     const uint8_t* maskRow = nullptr;  // first mask pixel or null; for quads the top row
     uint8_t quadMode = 0;
+    // An unscaled copy onto its own image: rows walk up from the last when
+    // the destination lies below the source, and each source row is set
+    // aside before it is overwritten when the destination starts right of
+    // the source on the same rows.
+    uint8_t rowsUpward = 0;
+    uint8_t stageSource = 0;
     // The current span of a quad scan.
     int32_t spanU = 0;
     int32_t spanV = 0;

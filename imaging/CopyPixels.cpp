@@ -4,9 +4,12 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
+#include "imaging/FastPaths.h"
 #include "imaging/IntImage.h"
 #include "imaging/QuadScan.h"
+#include "values/Numbers.h"
 
 namespace {
 
@@ -18,39 +21,8 @@ bool sane(int32_t v) {
     return v >= -kMaxCoordinate && v <= kMaxCoordinate;
 }
 
-bool sane(const Rect& r) {
+bool sane(const PixelRect& r) {
     return sane(r.left) && sane(r.top) && sane(r.right) && sane(r.bottom);
-}
-
-bool fitsInt32(int64_t v) {
-    return v >= INT32_MIN && v <= INT32_MAX;
-}
-
-// mapRect in 64 bits: each edge moves by as much as the matching edge of `to`
-// differs from `from`, scaled from from's size to the rect's. Answers false
-// (and leaves the rect) when from has no width or height or an edge would
-// leave the 32-bit range.
-bool mapRectChecked(Rect& rect, const Rect& from, const Rect& to) {
-    const int64_t fromW = int64_t{from.right} - from.left;
-    const int64_t fromH = int64_t{from.bottom} - from.top;
-    if (fromW == 0 || fromH == 0) return false;
-    const int64_t w = int64_t{rect.right} - rect.left;
-    const int64_t h = int64_t{rect.bottom} - rect.top;
-    const int64_t left = rect.left + (int64_t{to.left} - from.left) * w / fromW;
-    const int64_t top = rect.top + (int64_t{to.top} - from.top) * h / fromH;
-    const int64_t right = rect.right + (int64_t{to.right} - from.right) * w / fromW;
-    const int64_t bottom = rect.bottom + (int64_t{to.bottom} - from.bottom) * h / fromH;
-    if (!fitsInt32(left) || !fitsInt32(top) || !fitsInt32(right) || !fitsInt32(bottom))
-        return false;
-    rect = Rect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
-                static_cast<int32_t>(bottom));
-    return true;
-}
-
-Rect intersected(const Rect& a, const Rect& b) {
-    Rect out;
-    intersectRect(a, out, b);
-    return out;
 }
 
 int32_t floorDiv8(int64_t v) {
@@ -101,146 +73,343 @@ int64_t addressedPosition(int64_t wholeColumn, int32_t bitsPerPixel, int64_t fra
     return (firstPixel << 16) + fraction;
 }
 
-}  // namespace
+// Where the mask's top-left lies in source coordinates.
+struct MaskOffset {
+    int32_t x = 0;
+    int32_t y = 0;
+};
 
-bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntImage* src,
-                     Rect destRect, Rect srcRect, int32_t ink, int32_t blendLevel,
-                     int32_t foreColor, int32_t bgColor, const Point* maskOffset,
-                     const Quad* quad) {
-    params = BlitParams();
-    // 1. A level outside 0..255 is taken as its nearest end.
-    const int32_t level = std::clamp(blendLevel, 0, 255);
-    if (src == nullptr || dest == nullptr || level == 0) return false;
-    if (!src->hasPixels() || !dest->hasPixels()) return false;
-    // A source rect without area (or turned inside out) has nothing to give.
-    if (srcRect.isEmpty() || !sane(srcRect) || (quad == nullptr && !sane(destRect))) return false;
+// The ink a copy draws with once its level and mask are settled.
+struct SettledInk {
+    int32_t ink;
+    IntImage* mask;   // null for a mask that is no mask
+    bool maskServes;  // a 1- or 8-bit mask
+};
 
-    // 2. A mask without a white border is no mask. One of another depth
-    // stays until step 9, which turns its ink into a plain copy; it is
-    // never read.
+SettledInk settleInk(int32_t ink, int32_t level, IntImage* mask) {
+    // A mask without a white border is no mask. One of another depth stays
+    // until the mask kind is chosen, which turns its ink into a plain copy;
+    // it is never read.
     if (mask != nullptr && mask->noWhiteBorder) mask = nullptr;
     const bool maskServes = mask != nullptr && (mask->bitsPerPixel == 1 || mask->bitsPerPixel == 8);
     if (mask == nullptr &&
         (ink == ink::kMatte || ink == ink::kMask || ink == ink::kMaskThreshold)) {
         ink = ink::kCopy;
     }
-
-    // 3.
+    // Below full level every ink but the background key blends.
     if (ink != ink::kBackgroundTransparent && level < 255) ink = ink::kBlend;
-    params.ink = ink;
+    return SettledInk{ink, mask, maskServes};
+}
+
+// The source and destination rects of a copy, as asked or as mapped.
+struct CopyRects {
+    PixelRect src;
+    PixelRect dest;
+};
+
+// The mask limits the source to the part it covers, and the destination
+// rect in proportion. Null when nothing is to be drawn.
+std::optional<CopyRects> limitToMask(CopyRects rects, const PixelRect& srcWhole,
+                                     const IntImage& mask, MaskOffset offset, bool quad) {
+    if (!sane(offset.x) || !sane(offset.y)) return std::nullopt;
+    const PixelRect m{offset.x, offset.y, clampToInt32(int64_t{offset.x} + mask.width),
+                      clampToInt32(int64_t{offset.y} + mask.height)};
+    const PixelRect t = intersection(srcWhole, m);
+    if (t != rects.src) {
+        // A quad ignores destRect, so only a copy to a rect needs it mapped.
+        if (!mapRectChecked(rects.dest, rects.src, t) && !quad) return std::nullopt;
+        rects.src = t;
+        // A mask without pixels covers no source: nothing is drawn.
+        if (rects.src.isEmpty()) return std::nullopt;
+    }
+    return rects;
+}
+
+// The areas a copy touches: `dest` inside the destination and its clip,
+// `src` inside the source. Null when either is empty.
+struct ClippedAreas {
+    PixelRect dest;
+    PixelRect src;
+};
+
+std::optional<ClippedAreas> clipQuadCopy(const CopyRects& rects, const PixelRect& srcWhole,
+                                         const IntImage& dest) {
+    const ClippedAreas areas{intersection(imageRect(&dest), dest.clipRect),
+                             intersection(rects.src, srcWhole)};
+    if (areas.dest.isEmpty() || areas.src.isEmpty()) return std::nullopt;
+    return areas;
+}
+
+std::optional<ClippedAreas> clipRectCopy(const CopyRects& rects, const PixelRect& srcWhole,
+                                         const IntImage& dest) {
+    ClippedAreas areas;
+    areas.dest = intersection(intersection(rects.dest, imageRect(&dest)), dest.clipRect);
+    if (areas.dest.isEmpty()) return std::nullopt;
+    PixelRect s = rects.src;
+    if (areas.dest != rects.dest) {
+        if (!mapRectChecked(s, rects.dest, areas.dest)) return std::nullopt;
+        if (s.left < rects.src.left || s.top < rects.src.top || s.right > rects.src.right ||
+            s.bottom > rects.src.bottom) {
+            s = intersection(s, rects.src);
+        }
+    }
+    areas.src = intersection(s, srcWhole);
+    if (areas.src != s) {
+        if (!mapRectChecked(areas.dest, s, areas.src)) return std::nullopt;
+    }
+    if (areas.src.isEmpty()) return std::nullopt;
+    return areas;
+}
+
+// What the source's depth gives the drivers. Null for a source that gives
+// nothing (2 bits, or indexed without a palette).
+struct SourceDepth {
+    int32_t firstBit = 0;
+    int32_t alphaMode = 0;
+    const uint32_t* colors = nullptr;
+};
+
+std::optional<SourceDepth> sourceDepth(const IntImage& src, const PixelRect& area) {
+    SourceDepth depth;
+    switch (src.bitsPerPixel) {
+        case 1:
+            depth.firstBit = 0x80 >> mod(area.left, 8);
+            break;
+        case 2:
+            return std::nullopt;
+        case 4:
+            depth.firstBit = 0xF0 >> (4 * mod(area.left, 2));
+            break;
+        case 32:
+            if (src.useAlpha) depth.alphaMode = 8;
+            break;
+        default:
+            break;
+    }
+    if (src.bitsPerPixel <= 8) {
+        if (src.palette == nullptr) return std::nullopt;
+        depth.colors = src.palette->entries();
+    }
+    return depth;
+}
+
+// What the destination's depth gives the drivers, and the ink it turns a
+// coloured copy into. Null for a destination that takes nothing.
+struct DestinationDepth {
+    const uint32_t* colors = nullptr;
+    int32_t ink = 0;
+};
+
+std::optional<DestinationDepth> destinationDepth(const IntImage& dest, int32_t ink,
+                                                 int32_t alphaMode, int32_t foreColor,
+                                                 int32_t bgColor) {
+    DestinationDepth depth{nullptr, ink};
+    switch (dest.bitsPerPixel) {
+        case 1:
+        case 8:
+            if (dest.palette == nullptr) return std::nullopt;
+            depth.colors = dest.palette->entries();
+            break;
+        case 2:
+        case 4:
+            return std::nullopt;
+        default:
+            // A coloured copy onto a direct-colour image recolours black and white.
+            if (ink == ink::kCopy && alphaMode == 0 &&
+                ((foreColor & 0xFFFFFF) != 0 || (bgColor & 0xFFFFFF) != 0xFFFFFF)) {
+                depth.ink = ink::kTwoColor;
+            }
+            break;
+    }
+    return depth;
+}
+
+// The mask that stays in use, its kind and the ink it leaves.
+struct MaskChoice {
+    IntImage* mask = nullptr;
+    int32_t kind = 0;
+    int32_t firstBit = 0;
+    int32_t ink = 0;
+};
+
+MaskChoice chooseMask(const SettledInk& settled, const BlitParams& params, int32_t srcLeft,
+                      MaskOffset offset) {
+    MaskChoice choice{nullptr, 0, 0, params.ink};
+    if (params.alphaMode == 0 && params.coverage == 0 && settled.maskServes) {
+        choice.mask = settled.mask;
+        if (settled.mask->bitsPerPixel == 1) {
+            choice.kind = 1;
+            choice.firstBit = 0x80 >> mod(srcLeft - offset.x, 8);
+            if (choice.ink == ink::kMaskThreshold) choice.ink = ink::kMask;
+        } else {
+            choice.kind = 8;
+        }
+    } else if (choice.ink == ink::kMatte || choice.ink == ink::kMask ||
+               choice.ink == ink::kMaskThreshold) {
+        choice.ink = ink::kCopy;
+    }
+    return choice;
+}
+
+// One axis of a copy to a rect: the source and mask positions of the
+// destination pixels along it, and the destination span [destFirst,
+// destEnd) that reads inside the source.
+struct AxisSetup {
+    Axis source;
+    int64_t mask = 0;  // 16.16 mask position of the first pixel
+    bool stretch = false;
+    int32_t destFirst = 0;
+    int32_t destEnd = 0;
+};
+
+// One direction of a copy to a rect: where the source and destination rects
+// start along it and their sizes as asked, and the clipped areas' edges.
+struct AxisExtent {
+    int32_t srcStart;
+    int64_t srcSize;
+    int32_t destStart;
+    int64_t destSize;
+    int32_t clippedSrcFirst;
+    int32_t clippedSrcEnd;
+    int32_t clippedDestFirst;
+    int32_t clippedDestEnd;
+};
+
+AxisExtent columnsOf(const CopyRects& rects, const ClippedAreas& areas) {
+    return AxisExtent{rects.src.left,  int64_t{rects.src.right} - rects.src.left,
+                      rects.dest.left, int64_t{rects.dest.right} - rects.dest.left,
+                      areas.src.left,  areas.src.right,
+                      areas.dest.left, areas.dest.right};
+}
+
+AxisExtent rowsOf(const CopyRects& rects, const ClippedAreas& areas) {
+    return AxisExtent{rects.src.top,  int64_t{rects.src.bottom} - rects.src.top,
+                      rects.dest.top, int64_t{rects.dest.bottom} - rects.dest.top,
+                      areas.src.top,  areas.src.bottom,
+                      areas.dest.top, areas.dest.bottom};
+}
+
+// Destination pixel i along the axis samples source pixel
+// (position + i x step) >> 16; packed sources and masks (below 8 bits) are
+// addressed from the first pixel of their byte. Rows are whole bytes apart,
+// so rows take 8 bits for both.
+std::optional<AxisSetup> setupAxis(const AxisExtent& e, int32_t offset, int32_t srcBits,
+                                   int32_t maskBits) {
+    const int32_t count = e.clippedDestEnd - e.clippedDestFirst;
+    AxisSetup axis{Axis{int64_t{e.clippedSrcFirst} << 16, 1 << 16, count},
+                   int64_t{e.clippedSrcFirst - offset} << 16, false, e.clippedDestFirst,
+                   e.clippedDestEnd};
+    if (count == e.clippedSrcEnd - e.clippedSrcFirst) return axis;
+    if (e.destSize <= 0) return std::nullopt;
+    axis.stretch = true;
+    const double start =
+        e.srcStart + static_cast<double>(int64_t{e.clippedDestFirst} - e.destStart) *
+                         static_cast<double>(e.srcSize) / static_cast<double>(e.destSize);
+    const int64_t step = e.srcSize * 65536 / e.destSize;
+    if (step > INT32_MAX) return std::nullopt;
+    const int64_t fraction = static_cast<int64_t>(start * 65536.0) &
+                             (srcBits == 1 || srcBits == 4 ? (0x80000 / srcBits) - 1 : 0xFFFF);
+    axis.source =
+        Axis{addressedPosition(static_cast<int64_t>(start), srcBits, fraction), step, count};
+    const double maskStart = std::max(0.0, start - offset);
+    const int64_t maskFraction =
+        static_cast<int64_t>(maskStart * 65536.0) & (maskBits == 1 ? 0x7FFFF : 0xFFFF);
+    axis.mask = addressedPosition(static_cast<int64_t>(maskStart), maskBits, maskFraction);
+    return axis;
+}
+
+// A scaled axis reads only inside the clipped source [lo, hi): the
+// destination span loses the edge pixels whose samples would fall outside,
+// and the mask keeps its place under the source. False when no pixel stays.
+bool keepInsideSource(AxisSetup& axis, int32_t lo, int32_t hi, int32_t offset) {
+    int32_t skip = 0;
+    int32_t count = 0;
+    keepSamplesWithin(axis.source, lo, hi, skip, count);
+    if (count <= 0) return false;
+    if (skip != 0 || count != axis.source.count) {
+        axis.source.position += int64_t{skip} * axis.source.step;
+        axis.source.count = count;
+        axis.destFirst += skip;
+        axis.destEnd = axis.destFirst + count;
+        axis.mask = axis.source.position - (int64_t{offset} << 16);
+    }
+    return true;
+}
+
+// Whether every mask sample of the axis lies inside [0, extent).
+bool maskCovers(const AxisSetup& axis, int32_t extent) {
+    int32_t skip = 0;
+    int32_t count = 0;
+    keepSamplesWithin(Axis{axis.mask, axis.source.step, axis.source.count}, 0, extent, skip, count);
+    return skip == 0 && count == axis.source.count;
+}
+
+// The 16.16 start of a stepped row inside the byte its row address points
+// at (inside the pixel for 8 bits and more, and for masks above 1 bit).
+int32_t startInByte(int64_t position, int32_t bits, int32_t wholePixelAbove) {
+    const int64_t byteStart = int64_t{floorDiv8((position >> 16) * bits)} * 8 / bits;
+    int32_t start = static_cast<int32_t>(position - (byteStart << 16));
+    if (bits > wholePixelAbove) start &= 0xFFFF;
+    return start;
+}
+
+}  // namespace
+
+bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntImage* src,
+                     const PixelRect& destRect, const PixelRect& srcRect, int32_t ink,
+                     int32_t blendLevel, int32_t foreColor, int32_t bgColor,
+                     const Point* maskOffset, const Quad* quad) {
+    params = BlitParams();
+    // A level outside 0..255 is taken as its nearest end.
+    const int32_t level = std::clamp(blendLevel, 0, 255);
+    if (src == nullptr || dest == nullptr || level == 0) return false;
+    if (!src->hasPixels() || !dest->hasPixels()) return false;
+    // A source rect without area (or turned inside out) has nothing to give.
+    if (srcRect.isEmpty() || !sane(srcRect) || (quad == nullptr && !sane(destRect))) return false;
+
+    const SettledInk settled = settleInk(ink, level, mask);
+    mask = settled.mask;
+    params.ink = settled.ink;
     params.blendLevel = level;
     params.foreColor = foreColor;
     params.bgColor = bgColor;
 
-    // 4. The mask limits the source to the part it covers.
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-    if (maskOffset != nullptr) {
-        offsetX = maskOffset->x;
-        offsetY = maskOffset->y;
+    const MaskOffset offset =
+        maskOffset != nullptr ? MaskOffset{maskOffset->x, maskOffset->y} : MaskOffset{};
+    const PixelRect srcWhole = imageRect(src);
+    CopyRects rects{srcRect, destRect};
+    if (settled.maskServes) {
+        const std::optional<CopyRects> limited =
+            limitToMask(rects, srcWhole, *mask, offset, quad != nullptr);
+        if (!limited) return false;
+        rects = *limited;
     }
-    const Rect srcWhole = imageRect(src);
-    if (maskServes) {
-        if (!sane(offsetX) || !sane(offsetY)) return false;
-        const Rect m(
-            offsetX, offsetY,
-            static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{offsetX} + mask->width)),
-            static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{offsetY} + mask->height)));
-        const Rect t = intersected(srcWhole, m);
-        if (rectsDiffer(t, srcRect)) {
-            // A quad ignores destRect, so only a copy to a rect needs it mapped.
-            if (!mapRectChecked(destRect, srcRect, t) && quad == nullptr) return false;
-            srcRect = t;
-            // A mask without pixels covers no source: nothing is drawn.
-            if (srcRect.isEmpty()) return false;
-        }
-    }
+    const std::optional<ClippedAreas> clipped = quad != nullptr
+                                                    ? clipQuadCopy(rects, srcWhole, *dest)
+                                                    : clipRectCopy(rects, srcWhole, *dest);
+    if (!clipped) return false;
+    ClippedAreas areas = *clipped;
+    params.quadMode = quad != nullptr ? 1 : 0;
 
-    // 5 and 6. Clipping.
-    Rect r1;
-    Rect r2;
-    if (quad != nullptr) {
-        r2 = intersected(srcRect, srcWhole);
-        r1 = intersected(imageRect(dest), dest->clipRect);
-        if (r1.isEmpty()) return false;
-        params.quadMode = 1;
-    } else {
-        r1 = intersected(intersected(destRect, imageRect(dest)), dest->clipRect);
-        if (r1.isEmpty()) return false;
-        Rect s = srcRect;
-        if (rectsDiffer(r1, destRect)) {
-            if (!mapRectChecked(s, destRect, r1)) return false;
-            if (s.left < srcRect.left || s.top < srcRect.top || s.right > srcRect.right ||
-                s.bottom > srcRect.bottom) {
-                s = intersected(s, srcRect);
-            }
-        }
-        r2 = intersected(s, srcWhole);
-        if (rectsDiffer(r2, s)) {
-            if (!mapRectChecked(r1, s, r2)) return false;
-        }
-    }
-    if (r2.isEmpty()) return false;
-
-    // 7. Source depth.
+    const std::optional<SourceDepth> source = sourceDepth(*src, areas.src);
+    if (!source) return false;
+    params.srcFirstBit = source->firstBit;
+    params.alphaMode = source->alphaMode;
+    params.srcColors = source->colors;
+    const std::optional<DestinationDepth> destination =
+        destinationDepth(*dest, params.ink, params.alphaMode, foreColor, bgColor);
+    if (!destination) return false;
+    params.dstColors = destination->colors;
+    params.ink = destination->ink;
     const int32_t srcBits = src->bitsPerPixel;
-    switch (srcBits) {
-        case 1:
-            params.srcFirstBit = 0x80 >> mod(r2.left, 8);
-            break;
-        case 2:
-            return false;
-        case 4:
-            params.srcFirstBit = 0xF0 >> (4 * mod(r2.left, 2));
-            break;
-        case 32:
-            if (src->useAlpha) params.alphaMode = 8;
-            break;
-        default:
-            break;
-    }
-    if (srcBits <= 8) {
-        if (src->palette == nullptr) return false;
-        params.srcColors = src->palette->entries();
-    }
-
-    // 8. Destination depth.
     const int32_t dstBits = dest->bitsPerPixel;
-    switch (dstBits) {
-        case 1:
-        case 8:
-            if (dest->palette == nullptr) return false;
-            params.dstColors = dest->palette->entries();
-            break;
-        case 2:
-        case 4:
-            return false;
-        default:
-            // A coloured copy onto a direct-colour image recolours black and white.
-            if (params.ink == ink::kCopy && params.alphaMode == 0 &&
-                ((foreColor & 0xFFFFFF) != 0 || (bgColor & 0xFFFFFF) != 0xFFFFFF)) {
-                params.ink = ink::kTwoColor;
-            }
-            break;
-    }
     if (params.ink == ink::kTextCoverage && srcBits == 8) params.coverage = 1;
 
-    // 9. Mask kind.
-    if (params.alphaMode == 0 && params.coverage == 0 && maskServes) {
-        if (mask->bitsPerPixel == 1) {
-            params.maskKind = 1;
-            params.maskFirstBit = 0x80 >> mod(r2.left - offsetX, 8);
-            if (params.ink == ink::kMaskThreshold) params.ink = ink::kMask;
-        } else {
-            params.maskKind = 8;
-        }
-    } else {
-        mask = nullptr;
-        if (params.ink == ink::kMatte || params.ink == ink::kMask ||
-            params.ink == ink::kMaskThreshold) {
-            params.ink = ink::kCopy;
-        }
-    }
+    const MaskChoice maskChoice = chooseMask(settled, params, areas.src.left, offset);
+    mask = maskChoice.mask;
+    params.maskKind = maskChoice.kind;
+    params.maskFirstBit = maskChoice.firstBit;
+    params.ink = maskChoice.ink;
     // Alpha from a mask reads a mask byte per pixel and writes 32-bit words.
     if (params.ink == ink::kAlphaFromMask && (params.maskKind != 8 || dstBits != 32)) return false;
 
@@ -251,169 +420,107 @@ bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntIma
         // Mask positions are 16.16 in 32 bits as the source's are.
         if (mask != nullptr && (mask->width > kQuadSourceLimit || mask->height > kQuadSourceLimit))
             return false;
-        if (!startQuadScan(params, *quad, r2, r1)) return false;
-        params.quadEdges.maskOffsetX = offsetX;
-        params.quadEdges.maskOffsetY = offsetY;
-        params.rowPixels = r1.right - r1.left + 10;
+        if (!startQuadScan(params, *quad, areas.src, areas.dest)) return false;
+        params.quadEdges.maskOffsetX = offset.x;
+        params.quadEdges.maskOffsetY = offset.y;
+        params.rowPixels = areas.dest.right - areas.dest.left + 10;
         params.srcRow = src->topRow;
         params.dstRow = dest->topRow;
         params.maskRow = mask != nullptr ? mask->topRow : nullptr;
         return true;
     }
 
-    // Scaling.
-    const int64_t srcW = int64_t{srcRect.right} - srcRect.left;
-    const int64_t srcH = int64_t{srcRect.bottom} - srcRect.top;
-    const int64_t destW = int64_t{destRect.right} - destRect.left;
-    const int64_t destH = int64_t{destRect.bottom} - destRect.top;
     const int32_t maskBits = mask != nullptr ? mask->bitsPerPixel : 8;
+    std::optional<AxisSetup> columns =
+        setupAxis(columnsOf(rects, areas), offset.x, srcBits, maskBits);
+    std::optional<AxisSetup> rows = setupAxis(rowsOf(rects, areas), offset.y, 8, 8);
+    if (!columns || !rows) return false;
+    if (!keepInsideSource(*columns, areas.src.left, areas.src.right, offset.x) ||
+        !keepInsideSource(*rows, areas.src.top, areas.src.bottom, offset.y)) {
+        return false;
+    }
+    if (mask != nullptr && (!maskCovers(*columns, mask->width) || !maskCovers(*rows, mask->height)))
+        return false;
 
-    Axis ax{int64_t{r2.left} << 16, 1 << 16, r1.right - r1.left};
-    Axis ay{int64_t{r2.top} << 16, 1 << 16, r1.bottom - r1.top};
-    // Mask positions, from the source's own in the common case.
-    int64_t maskX = int64_t{r2.left - offsetX} << 16;
-    int64_t maskY = int64_t{r2.top - offsetY} << 16;
-    if (r1.right - r1.left != r2.right - r2.left) {
-        if (destW <= 0) return false;
-        params.stretchX = 1;
-        const double x0 = srcRect.left + static_cast<double>(int64_t{r1.left} - destRect.left) *
-                                             static_cast<double>(srcW) / static_cast<double>(destW);
-        const int64_t fixedX0 = static_cast<int64_t>(x0 * 65536.0);
-        const int64_t step = srcW * 65536 / destW;
-        if (step > INT32_MAX) return false;
-        const int64_t fraction =
-            fixedX0 & (srcBits == 1 || srcBits == 4 ? (0x80000 / srcBits) - 1 : 0xFFFF);
-        ax = Axis{addressedPosition(static_cast<int64_t>(x0), srcBits, fraction), step, ax.count};
-        const double mx = std::max(0.0, x0 - offsetX);
-        const int64_t maskFraction =
-            static_cast<int64_t>(mx * 65536.0) & (maskBits == 1 ? 0x7FFFF : 0xFFFF);
-        maskX = addressedPosition(static_cast<int64_t>(mx), maskBits, maskFraction);
-    }
-    if (r1.bottom - r1.top != r2.bottom - r2.top) {
-        if (destH <= 0) return false;
-        params.stretchY = 1;
-        const double y0 = srcRect.top + static_cast<double>(int64_t{r1.top} - destRect.top) *
-                                            static_cast<double>(srcH) / static_cast<double>(destH);
-        const int64_t step = srcH * 65536 / destH;
-        if (step > INT32_MAX) return false;
-        ay = Axis{(static_cast<int64_t>(y0) << 16) + (static_cast<int64_t>(y0 * 65536.0) & 0xFFFF),
-                  step, ay.count};
-        const double my = std::max(0.0, y0 - offsetY);
-        maskY = (static_cast<int64_t>(my) << 16) + (static_cast<int64_t>(my * 65536.0) & 0xFFFF);
-    }
-
-    // Scaled copies read only inside the clipped source rect (and the mask).
-    int32_t skipX = 0;
-    int32_t skipY = 0;
-    int32_t countX = ax.count;
-    int32_t countY = ay.count;
-    keepSamplesWithin(ax, r2.left, r2.right, skipX, countX);
-    keepSamplesWithin(ay, r2.top, r2.bottom, skipY, countY);
-    if (countX <= 0 || countY <= 0) return false;
-    if (skipX != 0 || countX != ax.count) {
-        ax.position += int64_t{skipX} * ax.step;
-        ax.count = countX;
-        r1.left += skipX;
-        r1.right = r1.left + countX;
-        // The mask keeps its place under the source.
-        maskX = ax.position - (int64_t{offsetX} << 16);
-    }
-    if (skipY != 0 || countY != ay.count) {
-        ay.position += int64_t{skipY} * ay.step;
-        ay.count = countY;
-        r1.top += skipY;
-        r1.bottom = r1.top + countY;
-        maskY = ay.position - (int64_t{offsetY} << 16);
-    }
-    if (mask != nullptr) {
-        int32_t maskSkip = 0;
-        int32_t maskCount = 0;
-        keepSamplesWithin(Axis{maskX, ax.step, ax.count}, 0, mask->width, maskSkip, maskCount);
-        if (maskSkip != 0 || maskCount != ax.count) return false;
-        keepSamplesWithin(Axis{maskY, ay.step, ay.count}, 0, mask->height, maskSkip, maskCount);
-        if (maskSkip != 0 || maskCount != ay.count) return false;
-    }
-
+    params.stretchX = columns->stretch ? 1 : 0;
+    params.stretchY = rows->stretch ? 1 : 0;
     if (params.stretchX) {
-        params.stepX = static_cast<int32_t>(ax.step);
-        const int64_t firstPixel = ax.position >> 16;
-        const int64_t byteStart = int64_t{floorDiv8(firstPixel * srcBits)} * 8 / srcBits;
-        params.startX = static_cast<int32_t>(ax.position - (byteStart << 16));
-        if (srcBits > 4) params.startX &= 0xFFFF;
+        params.stepX = static_cast<int32_t>(columns->source.step);
+        params.startX = startInByte(columns->source.position, srcBits, 4);
         if (mask != nullptr) {
             params.maskStepX = params.stepX;
-            const int64_t maskPixel = maskX >> 16;
-            const int64_t maskByteStart = int64_t{floorDiv8(maskPixel * maskBits)} * 8 / maskBits;
-            params.maskStartX = static_cast<int32_t>(maskX - (maskByteStart << 16));
-            if (maskBits > 1) params.maskStartX &= 0xFFFF;
+            params.maskStartX = startInByte(columns->mask, maskBits, 1);
         }
     }
     if (params.stretchY) {
-        params.stepY = static_cast<int32_t>(ay.step);
-        params.startY = static_cast<int32_t>(ay.position & 0xFFFF);
-        if (mask != nullptr) params.maskStartY = static_cast<int32_t>(maskY & 0xFFFF);
+        params.stepY = static_cast<int32_t>(rows->source.step);
+        params.startY = static_cast<int32_t>(rows->source.position & 0xFFFF);
+        if (mask != nullptr) params.maskStartY = static_cast<int32_t>(rows->mask & 0xFFFF);
     }
-    if (dstBits == 1) params.dstFirstBit = 0x80 >> mod(r1.left, 8);
+    const int32_t destLeft = columns->destFirst;
+    const int32_t destTop = rows->destFirst;
+    if (dstBits == 1) params.dstFirstBit = 0x80 >> mod(destLeft, 8);
 
-    params.rowPixels = r1.right - r1.left;
-    params.rows = r1.bottom - r1.top;
+    params.rowPixels = columns->destEnd - destLeft;
+    params.rows = rows->destEnd - destTop;
     if (params.rowPixels <= 0 || params.rows <= 0) return false;
 
-    const int64_t srcX = ax.position >> 16;
-    const int64_t srcY = ay.position >> 16;
+    const int64_t srcX = columns->source.position >> 16;
+    const int64_t srcY = rows->source.position >> 16;
     params.srcRow =
         src->topRow + static_cast<std::ptrdiff_t>(srcY) * src->pitch + floorDiv8(srcX * srcBits);
-    params.dstRow = dest->topRow + static_cast<std::ptrdiff_t>(r1.top) * dest->pitch +
-                    floorDiv8(int64_t{r1.left} * dstBits);
+    params.dstRow = dest->topRow + static_cast<std::ptrdiff_t>(destTop) * dest->pitch +
+                    floorDiv8(int64_t{destLeft} * dstBits);
     if (mask != nullptr) {
-        params.maskRow = mask->topRow + static_cast<std::ptrdiff_t>(maskY >> 16) * mask->pitch +
-                         floorDiv8((maskX >> 16) * maskBits);
+        params.maskRow = mask->topRow +
+                         static_cast<std::ptrdiff_t>(rows->mask >> 16) * mask->pitch +
+                         floorDiv8((columns->mask >> 16) * maskBits);
     }
+    if (src == dest && !params.stretchX && !params.stretchY) {
+        if (destTop > srcY) {
+            params.rowsUpward = 1;
+        } else if (destTop == srcY && destLeft > srcX) {
+            params.stageSource = 1;
+        }
+    }
+    return true;
+}
+
+bool blitFast(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params) {
+    const FastPath* path = findFastPath(blitCaseOf(dest, src, params));
+    if (path == nullptr) return false;
+    path->run(BlitCall{dest, src, mask, params, path->routine});
     return true;
 }
 
 void dispatchBlit(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params,
                   BlitRoute route) {
-    if (route == BlitRoute::kFastest && !params.quadMode && src->depthCode == dest->depthCode &&
-        params.alphaMode == 0 && params.coverage == 0 && params.maskKind == 0 && !params.stretchX &&
-        !params.stretchY && params.ink == ink::kCopy && src->bitsPerPixel >= 8) {
-        // Same layout, plain copy: row by row, no working rows.
-        const std::size_t bytes =
-            static_cast<std::size_t>(params.rowPixels) * src->bitsPerPixel / 8;
-        const uint8_t* from = params.srcRow;
-        uint8_t* to = params.dstRow;
-        if (src != dest && bytes == static_cast<std::size_t>(src->rowBytes) &&
-            bytes == static_cast<std::size_t>(dest->rowBytes)) {
-            // Whole rows of both images lie back to back: one block, from the
-            // bottom row of the copy, which has the lowest address.
-            const std::ptrdiff_t last = params.rows - 1;
-            std::memcpy(to + last * dest->pitch, from + last * src->pitch, bytes * params.rows);
-            return;
-        }
-        for (int32_t y = 0; y < params.rows; ++y) {
-            // An image copied onto itself may overlap within a row.
-            std::memmove(to, from, bytes);
-            if (y + 1 < params.rows) {
-                from += src->pitch;
-                to += dest->pitch;
-            }
-        }
-        return;
-    }
-    if (route == BlitRoute::kFastest) {
-        if (dest->bitsPerPixel == 8 && blit8(dest, src, mask, params)) return;
-        if (dest->bitsPerPixel == 16 && blit16(dest, src, mask, params)) return;
-    }
+    if (route == BlitRoute::kFastest && blitFast(dest, src, mask, params)) return;
     blitGeneric(dest, src, mask, params);
 }
 
-void copyPixels(IntImage* dest, IntImage* src, Rect destRect, Rect srcRect, int32_t ink,
-                int32_t blendLevel, int32_t foreColor, int32_t bgColor, const Point* maskOffset,
-                IntImage* mask, const Quad* quad, BlitRoute route) {
+void copyPixels(IntImage* dest, IntImage* src, const PixelRect& destRect, const PixelRect& srcRect,
+                int32_t ink, int32_t blendLevel, int32_t foreColor, int32_t bgColor,
+                const Point* maskOffset, IntImage* mask, const Quad* quad, BlitRoute route) {
     BlitParams params;
-    if (!setupCopyPixels(params, mask, dest, src, destRect, srcRect, ink, blendLevel, foreColor,
+    IntImage* usedMask = mask;
+    if (!setupCopyPixels(params, usedMask, dest, src, destRect, srcRect, ink, blendLevel, foreColor,
                          bgColor, maskOffset, quad)) {
         return;
     }
-    dispatchBlit(dest, src, mask, params, route);
+    if (src == dest && (params.quadMode || params.stretchX || params.stretchY)) {
+        // No walk order reads every source row of a scaled or turned copy
+        // before the copy overwrites it: such a copy onto its own image draws
+        // from a copy of the image.
+        IntImage* twin = duplicateImage(src);
+        if (twin == nullptr) return;
+        const Value held = Value::adoptObject(twin);
+        usedMask = mask;
+        if (!setupCopyPixels(params, usedMask, dest, twin, destRect, srcRect, ink, blendLevel,
+                             foreColor, bgColor, maskOffset, quad)) {
+            return;
+        }
+        return dispatchBlit(dest, twin, usedMask, params, route);
+    }
+    dispatchBlit(dest, src, usedMask, params, route);
 }

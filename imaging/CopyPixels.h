@@ -20,23 +20,27 @@ enum class BlitRoute : uint8_t { kFastest, kGenericOnly };
 // 8-bit mask whose top-left lies at maskOffset in source coordinates (null:
 // the origin). Clips to dest's clipRect, which it never changes. Reports
 // nothing: whatever it cannot do leaves the destination unchanged.
-void copyPixels(IntImage* dest, IntImage* src, Rect destRect, Rect srcRect, int32_t ink,
-                int32_t blendLevel, int32_t foreColor, int32_t bgColor, const Point* maskOffset,
-                IntImage* mask, const Quad* quad, BlitRoute route = BlitRoute::kFastest);
+void copyPixels(IntImage* dest, IntImage* src, const PixelRect& destRect, const PixelRect& srcRect,
+                int32_t ink, int32_t blendLevel, int32_t foreColor, int32_t bgColor,
+                const Point* maskOffset, IntImage* mask, const Quad* quad,
+                BlitRoute route = BlitRoute::kFastest);
 
 // The setup of copyPixels alone: resolves the ink, clips and maps the rects,
 // prepares the stepping and fills params; mask is replaced by the mask that
 // stays in use (or null). Answers false when nothing is to be drawn.
 bool setupCopyPixels(BlitParams& params, IntImage*& mask, IntImage* dest, IntImage* src,
-                     Rect destRect, Rect srcRect, int32_t ink, int32_t blendLevel,
-                     int32_t foreColor, int32_t bgColor, const Point* maskOffset, const Quad* quad);
+                     const PixelRect& destRect, const PixelRect& srcRect, int32_t ink,
+                     int32_t blendLevel, int32_t foreColor, int32_t bgColor,
+                     const Point* maskOffset, const Quad* quad);
 
-// Runs a filled BlitParams through the plain row copy or the drivers.
+// Runs a filled BlitParams through the first fast path that matches it
+// (imaging/FastPaths.h) or the general driver.
 void dispatchBlit(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params,
                   BlitRoute route);
 
-// The drivers. blit8 and blit16 answer false, having drawn nothing, when the
-// case is not theirs; blitGeneric takes every case.
-bool blit8(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params);
-bool blit16(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params);
+// Runs the first fast path that matches the copy; answers false, having
+// drawn nothing, when none does.
+bool blitFast(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params);
+
+// The general driver, which takes every copy.
 void blitGeneric(IntImage* dest, IntImage* src, IntImage* mask, const BlitParams& params);

@@ -5,11 +5,10 @@
 
 #include "imaging/ImagingContext.h"
 #include "imaging/PaletteTable.h"
+#include "imaging/PixelRows.h"
 #include "values/String.h"
 
 IntImage::IntImage() : ValueObject(sym("intImage")) {}
-
-IntImage::~IntImage() = default;
 
 namespace {
 
@@ -145,9 +144,8 @@ IntImage* newLoadedImage(int32_t width, int32_t height, int32_t bitsPerPixel,
 
 IntImage* crop(IntImage* image, const Rect& rect) {
     if (image == nullptr) return nullptr;
-    const Rect whole = imageRect(image);
-    Rect r;
-    intersectRect(rect, r, whole);
+    const PixelRect whole = imageRect(image);
+    const PixelRect r = intersection(rect, whole);
     // An inverted rect meets nothing.
     const int32_t width = r.right > r.left ? r.right - r.left : 0;
     const int32_t height = r.bottom > r.top ? r.bottom - r.top : 0;
@@ -155,7 +153,7 @@ IntImage* crop(IntImage* image, const Rect& rect) {
     const int32_t alphaFlag = image->bitsPerPixel == 32 && image->useAlpha ? 8 : 0;
     IntImage* result = newImage(width, height, depth, alphaFlag, image->paletteNumber, Value());
     if (result == nullptr || !result->hasPixels()) return result;
-    if (rectsEqual(r, whole)) {
+    if (r == whole) {
         if (image->hasPixels()) {
             std::memcpy(result->bits, image->bits,
                         static_cast<std::size_t>(image->rowBytes) * image->height);
@@ -268,9 +266,8 @@ uint32_t getRawPixel(const IntImage* image, int32_t x, int32_t y) {
     const uint8_t* row = image->rowAddress(y);
     switch (image->bitsPerPixel) {
         case 1:
-            return (row[x >> 3] >> (7 - (x & 7))) & 1;
         case 4:
-            return (row[x >> 1] >> (4 - 4 * (x & 1))) & 15;
+            return packedPixel(row, x, image->bitsPerPixel);
         case 8:
             return row[x];
         case 16: {
@@ -296,18 +293,10 @@ int32_t setRawPixel(IntImage* image, int32_t x, int32_t y, uint32_t value) {
     if (!inside(image, x, y)) return 0;
     uint8_t* row = image->rowAddress(y);
     switch (image->depthCode) {
-        case 1: {
-            const int shift = 7 - (x & 7);
-            const uint8_t mask = static_cast<uint8_t>(1u << shift);
-            row[x >> 3] = static_cast<uint8_t>((row[x >> 3] & ~mask) | ((value << shift) & mask));
+        case 1:
+        case 4:
+            setPackedPixel(row, x, image->depthCode, value);
             break;
-        }
-        case 4: {
-            const int shift = 4 - 4 * (x & 1);
-            const uint8_t mask = static_cast<uint8_t>(15u << shift);
-            row[x >> 1] = static_cast<uint8_t>((row[x >> 1] & ~mask) | ((value << shift) & mask));
-            break;
-        }
         case 8:
             row[x] = static_cast<uint8_t>(value);
             break;
@@ -350,14 +339,6 @@ uint32_t getPixelIndex(const IntImage* image, int32_t x, int32_t y) {
     }
 }
 
-Rect imageRect(const IntImage* image) {
-    return Rect(0, 0, image->width, image->height);
-}
-
-bool rectsDiffer(const Rect& a, const Rect& b) {
-    return a.left != b.left || a.right != b.right || a.top != b.top || a.bottom != b.bottom;
-}
-
-bool rectsEqual(const Rect& a, const Rect& b) {
-    return !rectsDiffer(a, b);
+PixelRect imageRect(const IntImage* image) {
+    return PixelRect{0, 0, image->width, image->height};
 }

@@ -31,7 +31,6 @@ class IntImage final : public ValueObject {
     IntImage();
     IntImage(const IntImage&) = delete;
     IntImage& operator=(const IntImage&) = delete;
-    ~IntImage() override;
 
     // The ValueObject operations (the methods scripts call are added elsewhere).
     String toString() override;
@@ -90,6 +89,4 @@ int32_t setRawPixel(IntImage* image, int32_t x, int32_t y, uint32_t value);
 uint32_t getPixelIndex(const IntImage* image, int32_t x, int32_t y);
 
 // (0, 0, width, height).
-Rect imageRect(const IntImage* image);
-bool rectsDiffer(const Rect& a, const Rect& b);
-bool rectsEqual(const Rect& a, const Rect& b);
+PixelRect imageRect(const IntImage* image);

@@ -8,15 +8,16 @@
 
 #include "imaging/ImageMethods.h"
 #include "imaging/PixelRows.h"
+#include "values/Numbers.h"
 
 namespace {
 
 bool matteBit(const uint8_t* row, int32_t x) {
-    return ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0;
+    return packedPixel(row, x, 1) != 0;
 }
 
 void setMatteBit(uint8_t* row, int32_t x) {
-    row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+    setPackedPixel(row, x, 1, 1);
 }
 
 bool isMatte(const IntImage* image) {
@@ -103,8 +104,8 @@ namespace {
 
 // The matte's whole rect drawn over `over`, cut down to `part`, held to the
 // matte's own pixels.
-Rect matteArea(const IntImage* matte, const Rect& over, const Rect& part) {
-    Rect area = imageRect(matte);
+PixelRect matteArea(const IntImage* matte, const PixelRect& over, const PixelRect& part) {
+    PixelRect area = imageRect(matte);
     mapRect(area, over, part);
     area.left = std::max(area.left, 0);
     area.top = std::max(area.top, 0);
@@ -115,12 +116,11 @@ Rect matteArea(const IntImage* matte, const Rect& over, const Rect& part) {
 
 }  // namespace
 
-bool matteHitsRect(const IntImage* matte, const Rect& spriteRect, const Rect& testRect) {
+bool matteHitsRect(const IntImage* matte, const PixelRect& spriteRect, const PixelRect& testRect) {
     if (!isMatte(matte) || !matte->hasPixels()) return false;
-    Rect r;
-    intersectRect(spriteRect, r, testRect);
+    const PixelRect r = intersection(spriteRect, testRect);
     if (r.isEmpty()) return false;
-    const Rect m = matteArea(matte, spriteRect, r);
+    const PixelRect m = matteArea(matte, spriteRect, r);
     for (int32_t y = m.top; y < m.bottom; ++y) {
         const uint8_t* row = matte->rowAddress(y);
         for (int32_t x = m.left; x < m.right; ++x) {
@@ -130,13 +130,13 @@ bool matteHitsRect(const IntImage* matte, const Rect& spriteRect, const Rect& te
     return false;
 }
 
-bool mattesIntersect(const IntImage* a, const Rect& rectA, const IntImage* b, const Rect& rectB) {
+bool mattesIntersect(const IntImage* a, const PixelRect& rectA, const IntImage* b,
+                     const PixelRect& rectB) {
     if (!isMatte(a) || !isMatte(b) || !a->hasPixels() || !b->hasPixels()) return false;
-    Rect r;
-    intersectRect(rectA, r, rectB);
+    const PixelRect r = intersection(rectA, rectB);
     if (r.isEmpty()) return false;
-    const Rect mA = matteArea(a, rectA, r);
-    const Rect mB = matteArea(b, rectB, r);
+    const PixelRect mA = matteArea(a, rectA, r);
+    const PixelRect mB = matteArea(b, rectB, r);
     if (mA.isEmpty() || mB.isEmpty()) return false;
     const int32_t heightA = mA.height();
     const int32_t heightB = mB.height();
@@ -150,7 +150,7 @@ bool mattesIntersect(const IntImage* a, const Rect& rectA, const IntImage* b, co
     const int32_t wide = std::max(widthA, widthB);
     const int32_t wideLeft = aWider ? mA.left : mB.left;
     const int64_t step64 = (int64_t{wide} << 16) / narrow;
-    const int32_t step = static_cast<int32_t>(std::min<int64_t>(step64, INT32_MAX));
+    const int32_t step = clampToInt32(step64);
     const int32_t start = (wideLeft & 7) << 16;
     std::vector<uint8_t> resampled(static_cast<std::size_t>(narrow + 7) / 8 + 1);
 

@@ -23,7 +23,8 @@ IntImage* createMask(IntImage* image);
 
 // True when the part of testRect inside spriteRect covers a figure pixel (0)
 // of the matte, which is drawn stretched over spriteRect.
-bool matteHitsRect(const IntImage* matte, const Rect& spriteRect, const Rect& testRect);
+bool matteHitsRect(const IntImage* matte, const PixelRect& spriteRect, const PixelRect& testRect);
 // True when two mattes drawn over their rects have a figure pixel (0) at a
 // common position of the part where the rects overlap.
-bool mattesIntersect(const IntImage* a, const Rect& rectA, const IntImage* b, const Rect& rectB);
+bool mattesIntersect(const IntImage* a, const PixelRect& rectA, const IntImage* b,
+                     const PixelRect& rectB);

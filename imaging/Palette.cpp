@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "imaging/PixelRows.h"
 #include "values/Color.h"
 
 Palette::Palette(const uint32_t* entries, uint32_t count)
@@ -10,13 +11,11 @@ Palette::Palette(const uint32_t* entries, uint32_t count)
     if (entries != nullptr) std::copy_n(entries, entryCount_, entries_.get());
 }
 
-Palette::~Palette() = default;
-
 const uint16_t* Palette::get555Table() {
     if (!table555_) {
         auto table = std::make_unique<uint16_t[]>(kTableSize);  // zero past the entries
         for (uint32_t i = 0; i < entryCount_; ++i)
-            table[i] = rgbTo555(entries_[i]);
+            table[i] = packPixel555(entries_[i]);
         table555_ = std::move(table);
     }
     return table555_.get();
@@ -26,7 +25,7 @@ const uint16_t* Palette::get565Table() {
     if (!table565_) {
         auto table = std::make_unique<uint16_t[]>(kTableSize);
         for (uint32_t i = 0; i < entryCount_; ++i)
-            table[i] = rgbTo565(entries_[i]);
+            table[i] = packPixel565(entries_[i]);
         table565_ = std::move(table);
     }
     return table565_.get();
@@ -68,7 +67,7 @@ const uint8_t* Palette::getInverseTable() {
         }
         // Each entry owns its own cell; of entries sharing a cell the last stays.
         for (uint32_t i = 0; i < entryCount_; ++i)
-            table[rgbTo555(entries_[i])] = static_cast<uint8_t>(i);
+            table[packPixel555(entries_[i])] = static_cast<uint8_t>(i);
         inverseTable_ = std::move(table);
     }
     return inverseTable_.get();
@@ -100,9 +99,9 @@ uint32_t storedPosition(const Palette& palette, int32_t p) {
 uint32_t directPixel(uint32_t rgb, int32_t depthCode) {
     switch (depthCode) {
         case 16:
-            return rgbTo555(rgb);
+            return packPixel555(rgb);
         case -16:
-            return rgbTo565(rgb);
+            return packPixel565(rgb);
         case 24:
         case 32:
             return 0xFF000000u | rgb;
@@ -137,20 +136,10 @@ ColorFields pixelToColor(const Palette& palette, uint32_t v, int32_t depthCode) 
     if (indexedDepth(depthCode)) {
         return ColorFields::index(static_cast<int32_t>(palette.entryCount() - 1u - v));
     }
-    auto widen5 = [](uint32_t c) { return static_cast<uint8_t>(c | (c >> 5)); };
-    switch (depthCode) {
-        case 16:
-            return ColorFields::rgb(widen5((v >> 7) & 0xF8), widen5((v >> 2) & 0xF8),
-                                    widen5((v & 0x1F) << 3));
-        case -16: {
-            const uint32_t g = (v >> 3) & 0xFC;
-            return ColorFields::rgb(widen5((v >> 8) & 0xF8), static_cast<uint8_t>(g | (g >> 6)),
-                                    widen5((v & 0x1F) << 3));
-        }
-        default:
-            return ColorFields::rgb(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                                    static_cast<uint8_t>(v));
-    }
+    if (depthCode == 16) v = unpackPixel555(v);
+    if (depthCode == -16) v = unpackPixel565(v);
+    return ColorFields::rgb(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                            static_cast<uint8_t>(v));
 }
 
 ColorFields colorFieldsOf(const Color& color) {

@@ -25,7 +25,6 @@ class Palette {
     Palette(const uint32_t* entries, uint32_t count);
     Palette(const Palette&) = delete;
     Palette& operator=(const Palette&) = delete;
-    virtual ~Palette();
 
     // The words, kTableSize of them.
     const uint32_t* entries() const { return entries_.get(); }
@@ -46,16 +45,6 @@ class Palette {
     std::unique_ptr<uint16_t[]> table565_;
     std::unique_ptr<uint16_t[]> table555_;
 };
-
-// The packed 16-bit forms of a 0xRRGGBB colour (the top byte is ignored).
-constexpr uint16_t rgbTo555(uint32_t rgb) {
-    return static_cast<uint16_t>((((rgb >> 19) & 0x1F) << 10) | (((rgb >> 11) & 0x1F) << 5) |
-                                 ((rgb >> 3) & 0x1F));
-}
-constexpr uint16_t rgbTo565(uint32_t rgb) {
-    return static_cast<uint16_t>((((rgb >> 19) & 0x1F) << 11) | (((rgb >> 10) & 0x3F) << 5) |
-                                 ((rgb >> 3) & 0x1F));
-}
 
 // Stored index of the entry nearest to the colour by the weighted distance
 // 30/59/11; ties keep the lower index. 0 for a palette without entries.

@@ -23,7 +23,7 @@ class PaletteTable {
     PaletteTable();
     PaletteTable(const PaletteTable&) = delete;
     PaletteTable& operator=(const PaletteTable&) = delete;
-    virtual ~PaletteTable();
+    ~PaletteTable();
 
     // The palette with exactly these words, made and appended when new
     // (null only when making it failed).

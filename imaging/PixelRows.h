@@ -64,6 +64,25 @@ constexpr uint32_t unpackPixel565(uint32_t v) {
            (expandChannel<6>((v >> 5) & 0x3F) << 8) | expandChannel<5>(v & 0x1F);
 }
 
+// ---- Packed pixels ------------------------------------------------------------------------------
+
+// Pixel x of a row of 1-, 2- or 4-bit pixels; a byte holds its first pixel in its high bits.
+constexpr uint32_t packedPixel(const uint8_t* row, int64_t x, int32_t bits) {
+    const int64_t bit = x * bits;
+    const int shift = 8 - bits - static_cast<int>(bit & 7);
+    return (row[bit >> 3] >> shift) & ((1u << bits) - 1);
+}
+constexpr void setPackedPixel(uint8_t* row, int64_t x, int32_t bits, uint32_t value) {
+    const int64_t bit = x * bits;
+    const int shift = 8 - bits - static_cast<int>(bit & 7);
+    const uint32_t mask = ((1u << bits) - 1) << shift;
+    uint8_t& byte = row[bit >> 3];
+    byte = static_cast<uint8_t>((byte & ~mask) | ((value << shift) & mask));
+}
+
+// n copies of a 16-bit pixel from row (which need not be 4-byte aligned).
+void fillRow16(uint8_t* row, uint16_t pixel, int32_t n);
+
 // ---- Unpack rows: stored layout -> working row --------------------------------------------------
 
 void unpackRow1(uint32_t* dst, const uint8_t* src, int32_t n, const uint32_t* colors,

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "imaging/BlitParams.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Quad.h"
+#include "values/Numbers.h"
 #include "values/Rect.h"
 
 namespace {
@@ -21,10 +23,6 @@ int64_t floor16(int64_t a) {
 int32_t toFixed(float coordinate) {
     // quadIsValid has held the coordinate to +-2^14, so this fits.
     return static_cast<int32_t>(static_cast<double>(coordinate) * 65536.0);
-}
-
-int32_t clampToInt32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // Starts walker `edge` on the edge from vertex s to vertex e.
@@ -106,6 +104,28 @@ void advanceEdgeForward(QuadEdgeState& state) {
     beginEdge(state.foreEdge, state.vertices[s], state.vertices[e]);
 }
 
+namespace {
+
+// Moves a walker on to its first edge with scanlines; false when it reaches
+// the bottom vertex first (a quad without height).
+bool startBackwardWalker(QuadEdgeState& state) {
+    do {
+        if (state.backEdge.endVertex == state.bottomVertex) return false;
+        advanceEdgeBackward(state);
+    } while (state.backEdge.height <= 0);
+    return true;
+}
+
+bool startForwardWalker(QuadEdgeState& state) {
+    while (state.foreEdge.endVertex != state.bottomVertex) {
+        advanceEdgeForward(state);
+        if (state.foreEdge.height > 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool startQuadScan(BlitParams& params, const Quad& quad, const Rect& source, const Rect& clip) {
     if (!quadIsValid(quad)) return false;
     if (source.isEmpty() || source.left < 0 || source.top < 0 || source.right > kQuadSourceLimit ||
@@ -119,7 +139,7 @@ bool startQuadScan(BlitParams& params, const Quad& quad, const Rect& source, con
     state.srcRight = source.right;
     state.srcBottom = source.bottom;
 
-    // 1. The ring: quad corners 0, 3, 2, 1 with the source's corners.
+    // The ring: quad corners 0, 3, 2, 1 with the source's corners.
     const auto vertex = [](const QuadCorner& c, int32_t u, int32_t v) {
         return QuadVertex{toFixed(c.x), toFixed(c.y), u * 65536, v * 65536};
     };
@@ -128,7 +148,7 @@ bool startQuadScan(BlitParams& params, const Quad& quad, const Rect& source, con
     state.vertices[2] = vertex(quad.corners[2], source.right, source.bottom);
     state.vertices[3] = vertex(quad.corners[1], source.right, source.top);
 
-    // 2. Top and bottom: the first vertex with the smallest and the largest y.
+    // Top and bottom: the first vertex with the smallest and the largest y.
     int32_t top = 0;
     int32_t bottom = 0;
     for (int32_t i = 1; i < 4; ++i) {
@@ -140,29 +160,14 @@ bool startQuadScan(BlitParams& params, const Quad& quad, const Rect& source, con
     state.foreEdge.endVertex = top;
     params.scanY = static_cast<int32_t>(ceil16(state.vertices[top].y));
 
-    // 3. The backward walker's first edge with scanlines.
-    do {
-        if (state.backEdge.endVertex == state.bottomVertex) return false;
-        advanceEdgeBackward(state);
-    } while (state.backEdge.height <= 0);
+    if (!startBackwardWalker(state) || !startForwardWalker(state)) return false;
 
-    // 4. The forward walker's.
-    bool found = false;
-    while (state.foreEdge.endVertex != state.bottomVertex) {
-        advanceEdgeForward(state);
-        if (state.foreEdge.height > 0) {
-            found = true;
-            break;
-        }
-    }
-    if (!found) return false;
-
-    // 5. Down to the clip's top.
+    // Down to the clip's top.
     while (params.scanY < clip.top) {
         if (nextQuadScanline(params)) return false;
     }
 
-    // 6.
+    // The scanlines from there to the bottom vertex or the clip's bottom.
     const int64_t lastRow = std::min<int64_t>(floor16(state.vertices[bottom].y), clip.bottom);
     const int64_t rows = lastRow - params.scanY;
     if (rows < 1) return false;
@@ -191,7 +196,7 @@ int32_t setupQuadSpan(BlitParams& params) {
     int64_t v = params.spanV;
     int64_t stepU = params.spanStepU;
     int64_t stepV = params.spanStepV;
-    // Steps 2 and 3: the span from the left walker to the right one.
+    // The span from the left walker to the right one, clipped.
     const auto span = [&](const QuadEdge& left, const QuadEdge& right, int64_t start, int64_t end) {
         stepU = (right.u - left.u) / width;
         stepV = (right.v - left.v) / width;
@@ -217,7 +222,7 @@ int32_t setupQuadSpan(BlitParams& params) {
     }
     width = std::max<int64_t>(width, 0);
 
-    // 5. Lowered by one unit where an edge runs back in the texture, so that
+    // Lowered by one unit where an edge runs back in the texture, so that
     // a span that starts on the source's far edge samples inside it; never
     // below the source rect's near edge.
     if ((back.dvdy <= 0 || fore.dvdy <= 0) && v > (int64_t{state.srcTop} << 16)) --v;
@@ -271,8 +276,7 @@ bool maskBitClear(const QuadSpan& maskAt, int32_t k, const uint8_t* maskTop,
                   std::ptrdiff_t maskPitch) {
     const int64_t column = (maskAt.u + int64_t{k} * maskAt.stepU) >> 16;
     const int64_t row = (maskAt.v + int64_t{k} * maskAt.stepV) >> 16;
-    const uint8_t byte = maskTop[static_cast<std::ptrdiff_t>(row) * maskPitch + (column >> 3)];
-    return (byte & (0x80u >> (column & 7))) == 0;
+    return packedPixel(maskTop + static_cast<std::ptrdiff_t>(row) * maskPitch, column, 1) == 0;
 }
 
 }  // namespace
@@ -281,7 +285,7 @@ void spanCopy1(const QuadSpan& span, uint8_t* out, const uint8_t* top, int32_t w
                std::ptrdiff_t pitch) {
     uint32_t acc = 0;
     forEachSample(span, top, width, pitch, [&](int32_t k, int32_t column, const uint8_t* row) {
-        const uint32_t bit = (row[column >> 3] >> (7 - (column & 7))) & 1u;
+        const uint32_t bit = packedPixel(row, column, 1);
         acc = (acc << 1) | bit;
         if ((k & 7) == 7) {
             out[k >> 3] = static_cast<uint8_t>(acc);
@@ -296,8 +300,7 @@ void spanCopy1(const QuadSpan& span, uint8_t* out, const uint8_t* top, int32_t w
 void spanCopy4(const QuadSpan& span, uint8_t* out, const uint8_t* top, int32_t width,
                std::ptrdiff_t pitch) {
     forEachSample(span, top, width, pitch, [&](int32_t k, int32_t column, const uint8_t* row) {
-        const uint8_t byte = row[column >> 1];
-        const uint8_t nibble = (column & 1) == 0 ? byte >> 4 : byte & 0x0F;
+        const auto nibble = static_cast<uint8_t>(packedPixel(row, column, 4));
         if ((k & 1) == 0) {
             out[k >> 1] = static_cast<uint8_t>(nibble << 4);
         } else {

@@ -7,6 +7,7 @@
 
 #include "imaging/IntImage.h"
 #include "imaging/Palette.h"
+#include "imaging/PixelRows.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ PixelBounds imageBounds(const IntImage* image) {
     return {0, 0, image->width, image->height};
 }
 
-PixelBounds intersect(const PixelBounds& a, const Rect& r) {
+PixelBounds intersect(const PixelBounds& a, const PixelRect& r) {
     return {std::max(a.left, r.left), std::max(a.top, r.top), std::min(a.right, r.right),
             std::min(a.bottom, r.bottom)};
 }
@@ -261,31 +262,15 @@ bool figureOf(int32_t shape, Figure& figure) {
     }
 }
 
-Box boxOf(const Rect& r) {
+Box boxOf(const PixelRect& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
 // ---- The fast fill --------------------------------------------------------------------------
 
 void fill16(IntImage* image, uint16_t pixel, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    const uint32_t pair = uint32_t{pixel} | (uint32_t{pixel} << 16);
-    for (int32_t y = y0; y < y1; ++y) {
-        uint8_t* p = image->rowAddress(y) + static_cast<std::size_t>(x0) * 2;
-        int32_t left = x1 - x0;
-        // One pixel brings the address to a word boundary, then two words
-        // (four pixels) a step, then the rest one by one.
-        if ((reinterpret_cast<std::uintptr_t>(p) & 3) != 0 && left > 0) {
-            std::memcpy(p, &pixel, 2);
-            p += 2;
-            --left;
-        }
-        for (; left >= 4; left -= 4, p += 8) {
-            std::memcpy(p, &pair, 4);
-            std::memcpy(p + 4, &pair, 4);
-        }
-        for (; left > 0; --left, p += 2)
-            std::memcpy(p, &pixel, 2);
-    }
+    for (int32_t y = y0; y < y1; ++y)
+        fillRow16(image->rowAddress(y) + static_cast<std::size_t>(x0) * 2, pixel, x1 - x0);
 }
 
 }  // namespace
@@ -302,7 +287,7 @@ SolidPainter::SolidPainter(IntImage* image, int32_t colour) : image_(image) {
             pixel_ = paletteIndex(image, colour) & ((1u << image->bitsPerPixel) - 1);
             break;
         case 16:
-            pixel_ = image->depthCode == depth_code::k565 ? rgbTo565(rgb) : rgbTo555(rgb);
+            pixel_ = image->depthCode == depth_code::k565 ? packPixel565(rgb) : packPixel555(rgb);
             break;
         case 32:
             pixel_ = 0xFF000000u | rgb;
@@ -320,27 +305,17 @@ void SolidPainter::fillRun(int32_t y, int32_t x0, int32_t x1) const {
     switch (image_->bitsPerPixel) {
         case 1:
         case 2:
-        case 4: {
-            const int32_t bits = image_->bitsPerPixel;
-            const uint32_t valueMask = (1u << bits) - 1;
-            for (int32_t x = x0; x < x1; ++x) {
-                const int64_t bit = int64_t{x} * bits;
-                const int shift = 8 - bits - static_cast<int>(bit & 7);
-                uint8_t& byte = row[bit >> 3];
-                byte = static_cast<uint8_t>((byte & ~(valueMask << shift)) | (pixel_ << shift));
-            }
+        case 4:
+            for (int32_t x = x0; x < x1; ++x)
+                setPackedPixel(row, x, image_->bitsPerPixel, pixel_);
             break;
-        }
         case 8:
             std::memset(row + x0, static_cast<int>(pixel_), n);
             break;
-        case 16: {
-            const auto v = static_cast<uint16_t>(pixel_);
-            uint8_t* p = row + static_cast<std::size_t>(x0) * 2;
-            for (std::size_t i = 0; i < n; ++i)
-                std::memcpy(p + 2 * i, &v, 2);
+        case 16:
+            fillRow16(row + static_cast<std::size_t>(x0) * 2, static_cast<uint16_t>(pixel_),
+                      x1 - x0);
             break;
-        }
         case 24: {
             uint8_t* p = row + static_cast<std::size_t>(x0) * 3;
             for (std::size_t i = 0; i < n; ++i, p += 3) {
@@ -363,10 +338,9 @@ void SolidPainter::fillRun(int32_t y, int32_t x0, int32_t x1) const {
 
 // ---- The operations -------------------------------------------------------------------------
 
-bool fillRectFast(IntImage* image, int32_t colour, const Rect& rect) {
+bool fillRectFast(IntImage* image, int32_t colour, const PixelRect& rect) {
     if (image == nullptr) return true;
-    Rect r;
-    intersectRect(rect, r, image->clipRect);
+    const PixelRect r = intersection(rect, image->clipRect);
     if (r.isEmpty()) return true;
     const int32_t x0 = std::max(r.left, 0);
     const int32_t x1 = std::min(r.right, image->width);
@@ -385,7 +359,7 @@ bool fillRectFast(IntImage* image, int32_t colour, const Rect& rect) {
         case depth_code::k565: {
             const auto rgb = static_cast<uint32_t>(colour);
             const uint16_t pixel =
-                image->depthCode == depth_code::k565 ? rgbTo565(rgb) : rgbTo555(rgb);
+                image->depthCode == depth_code::k565 ? packPixel565(rgb) : packPixel555(rgb);
             fill16(image, pixel, x0, y0, x1, y1);
             return true;
         }
@@ -412,7 +386,8 @@ bool fillRectFast(IntImage* image, int32_t colour, const Rect& rect) {
     }
 }
 
-void drawShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSize, int32_t colour) {
+void drawShape(IntImage* image, const PixelRect& rect, int32_t shape, int32_t lineSize,
+               int32_t colour) {
     if (image == nullptr || !image->hasPixels()) return;
     const int64_t w = boundedLineSize(lineSize);
     if (w == 0) return;
@@ -437,7 +412,7 @@ void drawShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSiz
     paintShape(shapeOf(figure, penOuterBox(path, w)), w, &pen, nullptr, clip);
 }
 
-void fillShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSize,
+void fillShape(IntImage* image, const PixelRect& rect, int32_t shape, int32_t lineSize,
                int32_t fillColour, int32_t lineColour) {
     if (image == nullptr) return;
     const int64_t w = boundedLineSize(lineSize);

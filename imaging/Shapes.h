@@ -29,14 +29,15 @@ inline constexpr int32_t kMaxLineSize = 1024;
 // rect's top-left towards its bottom-right, the last point excluded, and
 // straight when the rect is no wider (or no taller) than the pen. Bounded
 // by the image alone, not by its clipRect. Other shape codes draw nothing.
-void drawShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSize, int32_t colour);
+void drawShape(IntImage* image, const PixelRect& rect, int32_t shape, int32_t lineSize,
+               int32_t colour);
 
 // A filled shape, with an outline of lineSize in lineColour when lineSize
 // is not 0 (the outline is centred on the rect's edge, not inset). The
 // plain rect (lineSize 0) is filled over the rect within the image's
 // clipRect, through fillRectFast when it can; the other shapes are bounded
 // by the image alone. line and other shape codes draw nothing.
-void fillShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSize,
+void fillShape(IntImage* image, const PixelRect& rect, int32_t shape, int32_t lineSize,
                int32_t fillColour, int32_t lineColour);
 
 // Fills rect (within clipRect and the image) with a colour on the layouts
@@ -44,7 +45,7 @@ void fillShape(IntImage* image, const Rect& rect, int32_t shape, int32_t lineSiz
 // and 1-, 2- and 4-bit only when the box is the whole image. Answers true
 // when the rect was handled (filled, or nothing to fill), false when the
 // caller must draw it (24- and 32-bit images, part of a 1-, 2- or 4-bit image).
-bool fillRectFast(IntImage* image, int32_t colour, const Rect& rect);
+bool fillRectFast(IntImage* image, int32_t colour, const PixelRect& rect);
 
 // Writes one colour into runs of pixels of any layout: the stored form of
 // the colour is worked out once (nearest palette index for indexed images).

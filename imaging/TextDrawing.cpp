@@ -10,6 +10,7 @@
 #include "imaging/Shapes.h"
 #include "platform/Fonts.h"
 #include "platform/Windows1252.h"
+#include "values/Numbers.h"
 #include "values/String.h"
 #include "values/WideString.h"
 
@@ -39,7 +40,7 @@ void breakParagraph(std::u16string_view text, int32_t start, int32_t end,
         int64_t w = 0;
         for (int32_t i = from; i < to; ++i)
             w += advance(text[static_cast<std::size_t>(i)]);
-        return static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX));
+        return clampToInt32(w);
     };
     auto isSpace = [&](int32_t i) { return text[static_cast<std::size_t>(i)] == kSpace; };
     if (!wordBreak) {
@@ -96,7 +97,7 @@ void breakParagraph(std::u16string_view text, int32_t start, int32_t end,
 // it, 255 where they leave it.
 class CoverageCanvas {
   public:
-    CoverageCanvas(IntImage* canvas, const Rect& area) : canvas_(canvas), area_(area) {}
+    CoverageCanvas(IntImage* canvas, const PixelRect& area) : canvas_(canvas), area_(area) {}
 
     // Lays a glyph down with its bitmap's top-left at image position (x, y).
     void addGlyph(const platform::GlyphImage& glyph, int64_t x, int64_t y) {
@@ -127,16 +128,16 @@ class CoverageCanvas {
 
   private:
     IntImage* canvas_;
-    Rect area_;
+    PixelRect area_;
 };
 
 // Puts the coverage on the image in foreColor. copyPixels' text ink writes
 // 8-bit, 16-bit and 32-bit images; 24-bit ones take it through a 32-bit
 // copy of the area; 1-, 2- and 4-bit images, which copyPixels does not
 // write, get the pixels set whole where the cover is at least half.
-void composite(IntImage* image, IntImage* coverage, const Rect& area, int32_t foreColor,
+void composite(IntImage* image, IntImage* coverage, const PixelRect& area, int32_t foreColor,
                int32_t bgColor) {
-    const Rect whole(0, 0, coverage->width, coverage->height);
+    const PixelRect whole{0, 0, coverage->width, coverage->height};
     switch (image->depthCode) {
         case depth_code::k8:
         case depth_code::k555:
@@ -216,13 +217,13 @@ std::vector<TextLine> layoutText(std::u16string_view text,
         if ((format & text_format::kCenter) != 0) {
             line.x = static_cast<int32_t>(room / 2);
         } else if ((format & text_format::kRight) != 0) {
-            line.x = static_cast<int32_t>(std::max<int64_t>(room, INT32_MIN));
+            line.x = clampToInt32(room);
         }
     }
     return lines;
 }
 
-void drawTextInImage(IntImage* image, const String& text, const Rect& rect, int32_t ink,
+void drawTextInImage(IntImage* image, const String& text, const PixelRect& rect, int32_t ink,
                      int32_t foreColor, int32_t bgColor, const String& fontName, int32_t fontSize,
                      const String& fontStyle, int32_t alignment, uint8_t wordWrap) {
     if (image == nullptr) return;
@@ -234,8 +235,7 @@ void drawTextInImage(IntImage* image, const String& text, const Rect& rect, int3
     // The text keeps to the rect and the image. The clip rect bounds only
     // the background fill above, as on the device, whose text drawing knows
     // no clip rect.
-    Rect area;
-    intersectRect(rect, area, imageRect(image));
+    const PixelRect area = intersection(rect, imageRect(image));
     if (area.isEmpty()) return;
 
     const std::shared_ptr<platform::Font> font = platform::openFont(
@@ -283,7 +283,7 @@ void drawTextInImage(IntImage* image, const String& text, const Rect& rect, int3
     }
     // copyPixels keeps to the clip rect, so it is opened for the glyphs and
     // then put back as it was.
-    const Rect clip = image->clipRect;
+    const PixelRect clip = image->clipRect;
     image->clipRect = imageRect(image);
     composite(image, coverage.image, area, foreColor, bgColor);
     image->clipRect = clip;

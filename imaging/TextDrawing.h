@@ -80,6 +80,6 @@ std::vector<TextLine> layoutText(std::u16string_view text,
 // (backgroundTransparent) the rect is first filled with bgColor (within
 // the image's clipRect, as every plain rect fill is); with 36 the pixels
 // around the glyphs keep theirs. The glyphs themselves ignore clipRect.
-void drawTextInImage(IntImage* image, const String& text, const Rect& rect, int32_t ink,
+void drawTextInImage(IntImage* image, const String& text, const PixelRect& rect, int32_t ink,
                      int32_t foreColor, int32_t bgColor, const String& fontName, int32_t fontSize,
                      const String& fontStyle, int32_t alignment, uint8_t wordWrap);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "values/MovieContext.h"
+#include "values/Numbers.h"
 #include "values/String.h"
 #include "values/Symbol.h"
 
@@ -92,7 +93,7 @@ int32_t String::findDelimitedChunk(int32_t first, int32_t last, ChunkRange& rang
             if (!hit) {
                 // The text ran out before item first: i items are present.
                 range.start = range.end;
-                return static_cast<int32_t>(std::min<int64_t>(i, INT32_MAX));
+                return clampToInt32(i);
             }
             ++i;
             p = *hit + width;
@@ -110,7 +111,7 @@ int32_t String::findDelimitedChunk(int32_t first, int32_t last, ChunkRange& rang
         }
         p = *hit + width;
     }
-    return static_cast<int32_t>(std::min<int64_t>(i, INT32_MAX));
+    return clampToInt32(i);
 }
 
 void String::findWordChunk(int32_t first, int32_t last, ChunkRange& range) const {

@@ -1,6 +1,7 @@
 #include "values/Rect.h"
 
 #include <array>
+#include <climits>
 
 #include "values/List.h"
 #include "values/Numbers.h"
@@ -244,17 +245,34 @@ bool Rect::callMethod(int32_t symbol, Value& result, Args args, bool) {
     return true;
 }
 
-void mapRect(Rect& rect, const Rect& fromRect, const Rect& toRect) {
+void mapRect(PixelRect& rect, const PixelRect& fromRect, const PixelRect& toRect) {
     using namespace geometry;
     // Copies, so that the rect may also be one of the references.
-    const Rect from = fromRect;
-    const Rect to = toRect;
-    const int32_t w = rect.width();
-    const int32_t h = rect.height();
-    const int32_t fromWidth = from.width();
-    const int32_t fromHeight = from.height();
+    const PixelRect from = fromRect;
+    const PixelRect to = toRect;
+    const int32_t w = subtract(rect.right, rect.left);
+    const int32_t h = subtract(rect.bottom, rect.top);
+    const int32_t fromWidth = subtract(from.right, from.left);
+    const int32_t fromHeight = subtract(from.bottom, from.top);
     rect.left = add(rect.left, scale(subtract(to.left, from.left), w, fromWidth));
     rect.top = add(rect.top, scale(subtract(to.top, from.top), h, fromHeight));
     rect.right = add(rect.right, scale(subtract(to.right, from.right), w, fromWidth));
     rect.bottom = add(rect.bottom, scale(subtract(to.bottom, from.bottom), h, fromHeight));
+}
+
+bool mapRectChecked(PixelRect& rect, const PixelRect& from, const PixelRect& to) {
+    const int64_t fromW = int64_t{from.right} - from.left;
+    const int64_t fromH = int64_t{from.bottom} - from.top;
+    if (fromW == 0 || fromH == 0) return false;
+    const int64_t w = int64_t{rect.right} - rect.left;
+    const int64_t h = int64_t{rect.bottom} - rect.top;
+    const int64_t left = rect.left + (int64_t{to.left} - from.left) * w / fromW;
+    const int64_t top = rect.top + (int64_t{to.top} - from.top) * h / fromH;
+    const int64_t right = rect.right + (int64_t{to.right} - from.right) * w / fromW;
+    const int64_t bottom = rect.bottom + (int64_t{to.bottom} - from.bottom) * h / fromH;
+    const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    if (!fits(left) || !fits(top) || !fits(right) || !fits(bottom)) return false;
+    rect = PixelRect{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                     static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/PixelRect.h"
 #include "values/ObjectPool.h"
 #include "values/Point.h"
 #include "values/Value.h"
@@ -30,26 +31,27 @@ inline int32_t scale(int32_t a, int32_t b, int32_t c) {
 }
 }  // namespace geometry
 
-// An integer rectangle by its four edges. Nothing keeps the edges ordered; a
-// rect is empty when left >= right or top >= bottom.
+// The script's integer rectangle: a PixelRect (its four edges, which nothing
+// keeps ordered) that is also a script object. Code that only computes with
+// rects takes PixelRects, which a Rect is.
 //
 // A Rect is a plain value as well as a script object: images, sprites and
 // the movie hold rects by value, pass them by value and copy them freely (a
 // copy is a new object with a count of its own). Only one made with new (a
 // pool cell) may be handed to a Value.
-class Rect final : public ValueObject, public PoolAllocated {
+class Rect final : public ValueObject, public PoolAllocated, public platform::PixelRect {
   public:
     Rect() : Rect(0, 0, 0, 0) {}
     Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : ValueObject(sym("rect")), left(left), top(top), right(right), bottom(bottom) {}
+        : ValueObject(sym("rect")), PixelRect{left, top, right, bottom} {}
+    Rect(const platform::PixelRect& edges) : ValueObject(sym("rect")), PixelRect(edges) {}
     Rect(const Rect& other) = default;
     // Copies the edges; the count stays this one's.
     Rect& operator=(const Rect& other) = default;
-    ~Rect() override = default;
-
-    bool isEmpty() const { return left >= right || top >= bottom; }
-    int32_t width() const { return geometry::subtract(right, left); }
-    int32_t height() const { return geometry::subtract(bottom, top); }
+    Rect& operator=(const platform::PixelRect& edges) {
+        PixelRect::operator=(edges);
+        return *this;
+    }
 
     // The ValueObject operations.
     String toString() override;
@@ -72,56 +74,52 @@ class Rect final : public ValueObject, public PoolAllocated {
     Rect mapped(const Rect& from, const Rect& to) const;
 
     friend bool operator==(const Rect& a, const Rect& b) {
-        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        return static_cast<const PixelRect&>(a) == static_cast<const PixelRect&>(b);
     }
-
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
 };
 static_assert(fitsPoolCell<Rect>);
 
 // The rect functions of the engine and the imaging code: on rects held
-// anywhere, allocating nothing. Edges are inclusive throughout, so rects
-// that only touch intersect. `out` may be `a` or `b`.
+// anywhere (a Rect is a PixelRect), allocating nothing. Edges are inclusive
+// throughout, so rects that only touch intersect. `out` may be `a` or `b`.
+using platform::PixelRect;
 
 // out := the smallest rect holding both; empty rects are not special, so a
 // union with (0, 0, 0, 0) reaches the origin.
-inline void unionRect(const Rect& a, Rect& out, const Rect& b) {
-    const Rect joined(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                      std::max(a.bottom, b.bottom));
-    out = joined;
+inline void unionRect(const PixelRect& a, PixelRect& out, const PixelRect& b) {
+    out = PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
 }
 
 // Rects that share an edge or a corner count as intersecting.
-inline bool rectsIntersect(const Rect& a, const Rect& b) {
+inline bool rectsIntersect(const PixelRect& a, const PixelRect& b) {
     return b.right >= a.left && b.bottom >= a.top && a.right >= b.left && a.bottom >= b.top;
 }
 
-// out := the common part of a and b, or (0, 0, 0, 0) when they do not meet.
-inline void intersectRect(const Rect& a, Rect& out, const Rect& b) {
-    if (!rectsIntersect(a, b)) {
-        out = Rect();
-        return;
-    }
-    const Rect common(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                      std::min(a.bottom, b.bottom));
-    out = common;
+// The common part of a and b, or (0, 0, 0, 0) when they do not meet.
+inline PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+    if (!rectsIntersect(a, b)) return PixelRect{};
+    return PixelRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom)};
 }
 
-inline bool rectContainsPoint(const Rect& rect, int32_t x, int32_t y) {
+// out := intersection(a, b).
+inline void intersectRect(const PixelRect& a, PixelRect& out, const PixelRect& b) {
+    out = intersection(a, b);
+}
+
+inline bool rectContainsPoint(const PixelRect& rect, int32_t x, int32_t y) {
     return rect.left <= x && x <= rect.right && rect.top <= y && y <= rect.bottom;
 }
 
 // Each of a's four edges lies within b, b's edges included.
-inline bool rectWithin(const Rect& a, const Rect& b) {
+inline bool rectWithin(const PixelRect& a, const PixelRect& b) {
     return b.left <= a.left && a.left <= b.right && b.left <= a.right && a.right <= b.right &&
            b.top <= a.top && a.top <= b.bottom && b.top <= a.bottom && a.bottom <= b.bottom;
 }
 
 // Moves the rect in place by the point's integer coordinates.
-inline void offsetRectByPoint(Rect& rect, const Point& point) {
+inline void offsetRectByPoint(PixelRect& rect, const Point& point) {
     rect.left = geometry::add(rect.left, point.x);
     rect.right = geometry::add(rect.right, point.x);
     rect.top = geometry::add(rect.top, point.y);
@@ -133,4 +131,9 @@ inline void offsetRectByPoint(Rect& rect, const Point& point) {
 // with a destination rect as `from` and its clipped part as `to`, the
 // matching source rect is clipped in proportion. A zero-width (zero-height)
 // `from` moves no horizontal (vertical) edge.
-void mapRect(Rect& rect, const Rect& from, const Rect& to);
+void mapRect(PixelRect& rect, const PixelRect& from, const PixelRect& to);
+
+// mapRect in 64 bits, for the copy setup: answers false (and leaves the
+// rect) when from has no width or height or an edge would leave the 32-bit
+// range.
+bool mapRectChecked(PixelRect& rect, const PixelRect& from, const PixelRect& to);

@@ -1,15 +1,19 @@
-// The fast drivers against the generic one: random images through blit8,
-// blit16 and the plain row copy must give the bytes that blitGeneric gives
+// The fast paths against the general driver: random images through every
+// row of the fast-path table must give the bytes that blitGeneric gives
 // wherever both compute the same thing.
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/CopyPixels.h"
+#include "imaging/FastPaths.h"
 #include "imaging/PaletteTable.h"
+#include "imaging/PixelRows.h"
+#include "imaging/Quad.h"
 #include "tests/imaging/ImagingFixtures.h"
 
 namespace {
@@ -23,142 +27,187 @@ using imaging_test::makeImage;
 using imaging_test::makeIndexed;
 using imaging_test::pixelBytes;
 
-enum class Driver { kPlainCopy, kBlit8, kBlit16 };
-
-struct Case {
-    std::string name;
-    Driver driver;
-    int32_t srcDepth;
-    int32_t dstDepth;
-    int32_t ink;
-    int32_t maskBits;  // 0, 1 or 8
-    int32_t bgColor = 0xFFFFFF;
-    int32_t foreColor = 0;
+// A pixel format of the table as an image to make.
+struct Format {
+    uint32_t bit;
+    int32_t depth;
     bool alpha = false;
 };
 
-// Expanded forms of 16-bit pixels: keys that both drivers recognise.
-constexpr int32_t kKey565 =
-    0xFF0000 | (0x82 << 8) | 0x10;  // from 0xFC02 (red 31, green 16, blue 2)
-constexpr int32_t kKey555 = 0x000000 | (0x84 << 8) | 0xFF;  // from 0x021F (green 16, blue 31)
+const Format kFormats[] = {
+    {pixel_format::k1, 1},
+    {pixel_format::k4, 4},
+    {pixel_format::k8, 8},
+    {pixel_format::k8SharedPalette, 8},
+    {pixel_format::k555, 16},
+    {pixel_format::k565, -16},
+    {pixel_format::k24, 24},
+    {pixel_format::k32, 32},
+    {pixel_format::k32Alpha, 32, true},
+};
 
-std::vector<Case> cases() {
-    std::vector<Case> list = {
-        {"copy565", Driver::kPlainCopy, -16, -16, 0, 0},
-        {"copy555", Driver::kPlainCopy, 16, 16, 0, 0},
-        {"copy24", Driver::kPlainCopy, 24, 24, 0, 0},
-        {"copy32", Driver::kPlainCopy, 32, 32, 0, 0},
-        {"copy8", Driver::kPlainCopy, 8, 8, 0, 0},
-        {"blit8Copy", Driver::kBlit8, 8, 8, 0, 0},
-        {"blit8Matte", Driver::kBlit8, 8, 8, 8, 1},
-        {"blit8Mask", Driver::kBlit8, 8, 8, 9, 1},
-        {"blit8Key", Driver::kBlit8, 8, 8, 36, 0},
-        {"key8To565", Driver::kBlit16, 8, -16, 36, 0},
-        {"key8To555", Driver::kBlit16, 8, 16, 36, 0},
-        {"key565", Driver::kBlit16, -16, -16, 36, 0, kKey565},
-        {"key555", Driver::kBlit16, 16, 16, 36, 0, kKey555},
-        {"alpha565", Driver::kBlit16, 32, -16, 0, 0, 0xFFFFFF, 0, true},
-        {"alpha555", Driver::kBlit16, 32, 16, 0, 0, 0xFFFFFF, 0, true},
-        {"coverage565", Driver::kBlit16, 8, -16, 50, 0, 0xFFFFFF, 0x3366CC},
-        {"coverage555", Driver::kBlit16, 8, 16, 50, 0, 0xFFFFFF, 0xCC6633},
-        {"maskBlend565", Driver::kBlit16, -16, -16, 9, 8},
-        {"threshold565", Driver::kBlit16, -16, -16, 53, 8, 0x000080},
-    };
-    for (int32_t src : {1, 4, 8, 16, -16, 24, 32}) {
-        for (int32_t dst : {16, -16}) {
-            const std::string to = dst == 16 ? "To555" : "To565";
-            const std::string from = std::to_string(src < 0 ? 565 : src == 16 ? 555 : src);
-            if (src != dst)
-                list.push_back({"convert" + from + to, Driver::kBlit16, src, dst, 0, 0});
-            list.push_back({"matte" + from + to, Driver::kBlit16, src, dst, 8, 1});
+// One combination that a table row names.
+struct Combination {
+    int32_t ink;
+    Format source;
+    int32_t maskBits;  // 0, 1 or 8
+    Format dest;
+};
+
+// With whether it walks quad spans.
+std::vector<std::pair<Combination, bool>> combinationsOf(const FastPath& path) {
+    std::vector<std::pair<Combination, bool>> list;
+    for (int32_t code = 0; code < 64; ++code) {
+        if ((path.inks >> code & 1) == 0) continue;
+        for (const Format& source : kFormats) {
+            if ((path.sources & source.bit) == 0) continue;
+            for (const auto& [maskBit, maskBits] :
+                 {std::pair{mask_set::kNone, 0}, std::pair{mask_set::kBits, 1},
+                  std::pair{mask_set::kBytes, 8}}) {
+                if ((path.masks & maskBit) == 0) continue;
+                for (const Format& dest : kFormats) {
+                    if ((path.dests & dest.bit) == 0 || dest.bit == pixel_format::k8SharedPalette)
+                        continue;
+                    for (const uint8_t walk : {blit_walk::kRows, blit_walk::kSpans}) {
+                        if ((path.walks & walk) != 0)
+                            list.push_back(
+                                {{code, source, maskBits, dest}, walk == blit_walk::kSpans});
+                    }
+                }
+            }
         }
     }
     return list;
 }
 
-class BlitDriverDifferentialTest : public ::testing::TestWithParam<Case> {};
+ImageRef makeFormat(int32_t width, int32_t height, const Format& format,
+                    const std::vector<uint32_t>& words) {
+    if (isIndexed(format.depth)) return makeIndexed(width, height, format.depth, words);
+    return makeImage(width, height, format.depth, format.alpha ? 8 : 0);
+}
 
-TEST_P(BlitDriverDifferentialTest, FastDriverMatchesGeneric) {
-    const Case& c = GetParam();
-    const std::vector<uint32_t> words = distinctCellWords();
-    std::mt19937 rng(12345);
-    for (int round = 0; round < 40; ++round) {
-        const int32_t sw = 1 + static_cast<int32_t>(rng() % 19);
-        const int32_t sh = 1 + static_cast<int32_t>(rng() % 7);
-        const int32_t dw = 1 + static_cast<int32_t>(rng() % 23);
-        const int32_t dh = 1 + static_cast<int32_t>(rng() % 9);
-        ImageRef src = isIndexed(c.srcDepth) ? makeIndexed(sw, sh, c.srcDepth, words)
-                                             : makeImage(sw, sh, c.srcDepth, c.alpha ? 8 : 0);
-        ImageRef dst = isIndexed(c.dstDepth) ? makeIndexed(dw, dh, c.dstDepth, words)
-                                             : makeImage(dw, dh, c.dstDepth);
-        ImageRef expected = isIndexed(c.dstDepth) ? makeIndexed(dw, dh, c.dstDepth, words)
-                                                  : makeImage(dw, dh, c.dstDepth);
-        fillRandom(src.get(), rng());
-        fillRandom(dst.get(), rng());
-        if (c.ink == 36 && c.srcDepth != 8) {
-            // Sprinkle the key over the source so that both drivers skip pixels.
-            const uint32_t key = c.srcDepth == -16 ? 0xFC02 : 0x021F;
-            for (int32_t y = 0; y < sh; ++y) {
-                for (int32_t x = 0; x < sw; x += 2)
-                    setRawPixel(src.get(), x, y, key);
+// The colour of a stored source pixel.
+uint32_t colorOf(const IntImage* image, uint32_t raw) {
+    if (image->bitsPerPixel <= 8) return image->palette->entries()[raw] & 0xFFFFFF;
+    if (image->depthCode == 16) return unpackPixel555(raw) & 0xFFFFFF;
+    if (image->depthCode == -16) return unpackPixel565(raw) & 0xFFFFFF;
+    return raw & 0xFFFFFF;
+}
+
+// Keys on a colour that the source really holds: pixel (0, 0) is repeated
+// over every other column. A fast path keys on the source in the
+// destination's layout and the general driver on the colour, so onto 16
+// bits every source pixel is first made a colour that layout holds exactly.
+int32_t seedKey(IntImage* src, const IntImage* dest) {
+    const bool to555 = dest->depthCode == 16;
+    const bool to565 = dest->depthCode == -16;
+    for (int32_t y = 0; y < src->height && (to555 || to565); ++y) {
+        for (int32_t x = 0; x < src->width; ++x) {
+            const uint32_t raw = getRawPixel(src, x, y);
+            if (src->bitsPerPixel >= 24) {
+                const uint32_t exact =
+                    to565 ? unpackPixel565(packPixel565(raw)) : unpackPixel555(packPixel555(raw));
+                setRawPixel(src, x, y, (raw & 0xFF000000u) | (exact & 0xFFFFFFu));
+            } else if (src->depthCode == -16 && to555) {
+                setRawPixel(src, x, y, raw & ~0x20u);  // green's lowest bit is lost in 5-5-5
             }
         }
-        copyBytes(expected.get(), dst.get());
-        ImageRef mask(nullptr);
-        if (c.maskBits != 0) {
-            mask = makeImage(sw + 3, sh + 2, c.maskBits);
-            fillRandom(mask.get(), rng());
-        }
-        const Point offset(-static_cast<int32_t>(rng() % 3), -static_cast<int32_t>(rng() % 2));
-        // Same-size rects partly outside either image, and a clip inside the destination.
-        const int32_t w = 1 + static_cast<int32_t>(rng() % 20);
-        const int32_t h = 1 + static_cast<int32_t>(rng() % 8);
-        const int32_t sx = static_cast<int32_t>(rng() % (sw + 4)) - 2;
-        const int32_t sy = static_cast<int32_t>(rng() % (sh + 2)) - 1;
-        const int32_t dx = static_cast<int32_t>(rng() % (dw + 4)) - 3;
-        const int32_t dy = static_cast<int32_t>(rng() % (dh + 2)) - 1;
-        const Rect srcRect(sx, sy, sx + w, sy + h);
-        const Rect destRect(dx, dy, dx + w, dy + h);
-        if (round % 3 == 0) {
-            dst->clipRect = Rect(1, 0, dw, dh - dh / 3);
-            expected->clipRect = dst->clipRect;
-        }
-        int32_t bg = c.bgColor;
-        if (c.ink == 36 && c.srcDepth == 8)
-            bg = static_cast<int32_t>(words[rng() % 256] & 0xFFFFFF);
+    }
+    const uint32_t key = getRawPixel(src, 0, 0);
+    for (int32_t y = 0; y < src->height; ++y) {
+        for (int32_t x = 0; x < src->width; x += 2)
+            setRawPixel(src, x, y, key);
+    }
+    return static_cast<int32_t>(colorOf(src, key));
+}
 
-        BlitParams params;
-        IntImage* usedMask = mask.get();
-        if (!setupCopyPixels(params, usedMask, dst.get(), src.get(), destRect, srcRect, c.ink, 255,
-                             c.foreColor, bg, &offset, nullptr)) {
-            continue;
+class FastPathDifferentialTest : public ::testing::TestWithParam<std::size_t> {};
+
+// Every row of the fast-path table against the general driver: random
+// copies of each ink, source format, mask kind and destination format that
+// the row names, rect copies partly outside either image or quads turned,
+// flipped and clipped, through the row's routine and through blitGeneric.
+TEST_P(FastPathDifferentialTest, EveryCombinationMatchesTheGeneralDriver) {
+    const FastPath& path = fastPaths()[GetParam()];
+    const std::vector<uint32_t> words = distinctCellWords();
+    std::mt19937 rng(12345 + static_cast<uint32_t>(GetParam()));
+    for (const auto& [c, spans] : combinationsOf(path)) {
+        const std::string what = "ink " + std::to_string(c.ink) + " from " +
+                                 std::to_string(c.source.depth) + " mask " +
+                                 std::to_string(c.maskBits) + " onto " +
+                                 std::to_string(c.dest.depth) + (spans ? " in quads" : "");
+        int32_t drawn = 0;
+        for (int round = 0; round < 40 && drawn < 12; ++round) {
+            const int32_t sw = 1 + static_cast<int32_t>(rng() % 19);
+            const int32_t sh = 1 + static_cast<int32_t>(rng() % 7);
+            const int32_t dw = spans ? 24 : 1 + static_cast<int32_t>(rng() % 23);
+            const int32_t dh = spans ? 24 : 1 + static_cast<int32_t>(rng() % 9);
+            ImageRef src = makeFormat(sw, sh, c.source, words);
+            ImageRef dst = makeFormat(dw, dh, c.dest, words);
+            ImageRef expected = makeFormat(dw, dh, c.dest, words);
+            fillRandom(src.get(), rng());
+            fillRandom(dst.get(), rng());
+            copyBytes(expected.get(), dst.get());
+            const int32_t fore = c.ink == ink::kTextCoverage ? 0x3366CC : 0;
+            int32_t back = c.ink == ink::kMaskThreshold ? 0x000080 : 0xFFFFFF;
+            if (c.ink == ink::kBackgroundTransparent) back = seedKey(src.get(), dst.get());
+            ImageRef mask(nullptr);
+            if (c.maskBits != 0) {
+                mask = makeImage(sw + 3, sh + 3, c.maskBits);
+                fillRandom(mask.get(), rng());
+            }
+            const Point offset(-static_cast<int32_t>(rng() % 3), -static_cast<int32_t>(rng() % 2));
+            // Same-size rects partly outside either image, or a quad.
+            const int32_t w = 1 + static_cast<int32_t>(rng() % 20);
+            const int32_t h = 1 + static_cast<int32_t>(rng() % 8);
+            const int32_t sx = static_cast<int32_t>(rng() % (sw + 4)) - 2;
+            const int32_t sy = static_cast<int32_t>(rng() % (sh + 2)) - 1;
+            const int32_t dx = static_cast<int32_t>(rng() % (dw + 4)) - 3;
+            const int32_t dy = static_cast<int32_t>(rng() % (dh + 2)) - 1;
+            const Rect srcRect = spans ? Rect(0, 0, sw, sh) : Rect(sx, sy, sx + w, sy + h);
+            const Rect destRect(dx, dy, dx + w, dy + h);
+            const Quad quad = imaging_test::randomQuad(rng, sw, sh, round % 2 == 0);
+            const Quad* q = spans ? &quad : nullptr;
+            if (round % 3 == 0) {
+                dst->clipRect = Rect(1, 0, dw, dh - dh / 3);
+                expected->clipRect = dst->clipRect;
+            }
+
+            BlitParams params;
+            IntImage* usedMask = mask.get();
+            if (!setupCopyPixels(params, usedMask, dst.get(), src.get(), destRect, srcRect, c.ink,
+                                 255, fore, back, &offset, q) ||
+                !path.matches(blitCaseOf(dst.get(), src.get(), params))) {
+                continue;
+            }
+            ++drawn;
+            path.run(BlitCall{dst.get(), src.get(), usedMask, params, path.routine});
+            // The same setup on the twin destination, whose row addresses differ,
+            // without what the fast routine leaves unread.
+            BlitParams twin;
+            IntImage* twinMask = mask.get();
+            ASSERT_TRUE(setupCopyPixels(twin, twinMask, expected.get(), src.get(), destRect,
+                                        srcRect, c.ink, 255, fore, back, &offset, q));
+            if (path.unread == Unread::kMask) {
+                twinMask = nullptr;
+                twin.maskKind = 0;
+                twin.maskRow = nullptr;
+            } else if (path.unread == Unread::kKey) {
+                twin.ink = ink::kCopy;
+            }
+            blitGeneric(expected.get(), src.get(), twinMask, twin);
+            ASSERT_EQ(pixelBytes(dst.get()), pixelBytes(expected.get()))
+                << what << " round " << round << " src " << srcRect.left << "," << srcRect.top
+                << " dest " << destRect.left << "," << destRect.top << " size " << w << "x" << h;
         }
-        switch (c.driver) {
-            case Driver::kPlainCopy:
-                dispatchBlit(dst.get(), src.get(), usedMask, params, BlitRoute::kFastest);
-                break;
-            case Driver::kBlit8:
-                ASSERT_TRUE(blit8(dst.get(), src.get(), usedMask, params)) << round;
-                break;
-            case Driver::kBlit16:
-                ASSERT_TRUE(blit16(dst.get(), src.get(), usedMask, params)) << round;
-                break;
-        }
-        // The same setup on the twin destination, whose row addresses differ.
-        BlitParams twin;
-        IntImage* twinMask = mask.get();
-        ASSERT_TRUE(setupCopyPixels(twin, twinMask, expected.get(), src.get(), destRect, srcRect,
-                                    c.ink, 255, c.foreColor, bg, &offset, nullptr));
-        blitGeneric(expected.get(), src.get(), twinMask, twin);
-        ASSERT_EQ(pixelBytes(dst.get()), pixelBytes(expected.get()))
-            << c.name << " round " << round << " src " << srcRect.left << "," << srcRect.top
-            << " dest " << destRect.left << "," << destRect.top << " size " << w << "x" << h;
+        EXPECT_GT(drawn, 0) << what << ": no copy took the row";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, BlitDriverDifferentialTest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return info.param.name;
+INSTANTIATE_TEST_SUITE_P(Table, FastPathDifferentialTest,
+                         ::testing::Range(std::size_t{0}, fastPaths().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return "row" + std::to_string(info.param);
                          });
 
 // Whole copies through copyPixels itself, fast route against the generic

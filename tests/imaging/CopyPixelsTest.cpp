@@ -4,10 +4,13 @@
 
 #include <bit>
 #include <random>
+#include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "imaging/PaletteTable.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Quad.h"
 #include "imaging/ScratchBuffer.h"
 #include "tests/imaging/ImagingFixtures.h"
@@ -105,7 +108,7 @@ TEST(CopyPixelsGeometryTest, ClipRectLimitsTheWrittenPixels) {
     copy(dest.get(), src.get(), Rect(0, 0, 6, 3), Rect(0, 0, 6, 3));
     EXPECT_EQ(sourceColumns(dest.get(), 0), (Columns{-1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(sourceColumns(dest.get(), 1), (Columns{-1, -1, 2, 3, -1, -1}));
-    EXPECT_TRUE(rectsEqual(dest->clipRect, Rect(2, 1, 4, 2)));
+    EXPECT_EQ(dest->clipRect, Rect(2, 1, 4, 2));
 }
 
 // An image copied onto itself within a row moves the row as one piece.
@@ -159,7 +162,7 @@ TEST(CopyPixelsScalingTest, ScaledSixteenBitCopiesTakeTheGenericDriver) {
     IntImage* mask = nullptr;
     ASSERT_TRUE(setupCopyPixels(params, mask, a.get(), src.get(), Rect(0, 0, 8, 8),
                                 Rect(0, 0, 4, 4), 36, 255, 0, 0xFFFFFF, nullptr, nullptr));
-    EXPECT_FALSE(blit16(a.get(), src.get(), nullptr, params));
+    EXPECT_FALSE(blitFast(a.get(), src.get(), nullptr, params));
 }
 
 TEST(CopyPixelsDepthTest, FourBitSourceAtAnOddColumnStartsWithTheLowNibble) {
@@ -401,6 +404,78 @@ TEST(CopyPixelsMendTest, ScaledCopiesDoNotReadLeftOfTheSource) {
     EXPECT_GE(columns[3], 10);
 }
 
+// A copy scaled in height through the general driver: which source row each
+// destination row reads, for the inks whose rows read more than the source.
+struct ScaledRowsCase {
+    const char* name;
+    int32_t srcHeight;
+    int32_t destHeight;
+    int32_t ink;
+    int32_t level;
+    int32_t maskBits;  // 0 or 1
+    bool alpha;
+    std::vector<int32_t> sourceRows;
+};
+
+void PrintTo(const ScaledRowsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const ScaledRowsCase kScaledRowsCases[] = {
+    {"copyTwiceUp", 3, 6, 0, 255, 0, false, {0, 0, 1, 1, 2, 2}},
+    {"blendTwiceUp", 3, 6, 0, 128, 0, false, {0, 0, 1, 1, 2, 2}},
+    {"matteTwiceUp", 3, 6, 8, 255, 1, false, {0, 0, 1, 1, 2, 2}},
+    {"alphaTwiceUp", 3, 6, 0, 255, 0, true, {0, 0, 1, 1, 2, 2}},
+    // A step of 0x5555 reaches row 1 only at the fifth row.
+    {"blendThriceUp", 2, 6, 0, 128, 0, false, {0, 0, 0, 0, 1, 1}},
+    {"matteThriceUp", 2, 6, 8, 255, 1, false, {0, 0, 0, 0, 1, 1}},
+    {"alphaThriceUp", 2, 6, 0, 255, 0, true, {0, 0, 0, 0, 1, 1}},
+    {"blendTwiceDown", 6, 3, 0, 128, 0, false, {0, 2, 4}},
+    {"matteTwiceDown", 6, 3, 8, 255, 1, false, {0, 2, 4}},
+    {"alphaTwiceDown", 6, 3, 0, 255, 0, true, {0, 2, 4}},
+};
+
+class ScaledRowsTest : public ::testing::TestWithParam<ScaledRowsCase> {};
+
+// Each destination row is what the unscaled copy of its source row (and the
+// mask row under it) onto that row gives.
+TEST_P(ScaledRowsTest, EachDestinationRowReadsItsSourceRow) {
+    const ScaledRowsCase& c = GetParam();
+    constexpr int32_t kWidth = 5;
+    ImageRef src = makeImage(kWidth, c.srcHeight, 32, c.alpha ? 8 : 0);
+    ImageRef dest = makeImage(kWidth, c.destHeight, 32);
+    ImageRef expected = makeImage(kWidth, c.destHeight, 32);
+    fillRandom(src.get(), 41);
+    fillRandom(dest.get(), 42);
+    copyBytes(expected.get(), dest.get());
+    ImageRef mask(nullptr);
+    if (c.maskBits != 0) {
+        mask = makeImage(kWidth, c.srcHeight, c.maskBits);
+        fillRandom(mask.get(), 43);
+    }
+    copyPixels(dest.get(), src.get(), Rect(0, 0, kWidth, c.destHeight),
+               Rect(0, 0, kWidth, c.srcHeight), c.ink, c.level, 0, 0xFFFFFF, nullptr, mask.get(),
+               nullptr, BlitRoute::kGenericOnly);
+    ASSERT_EQ(c.sourceRows.size(), static_cast<std::size_t>(c.destHeight));
+    for (int32_t y = 0; y < c.destHeight; ++y) {
+        const int32_t from = c.sourceRows[static_cast<std::size_t>(y)];
+        // The mask's row alone, under the source row: a mask reaching past
+        // the source rect would widen the copy to all it covers.
+        const Point offset(0, from);
+        ImageRef maskRow(mask.get() != nullptr ? crop(mask.get(), Rect(0, from, kWidth, from + 1))
+                                               : nullptr);
+        copyPixels(expected.get(), src.get(), Rect(0, y, kWidth, y + 1),
+                   Rect(0, from, kWidth, from + 1), c.ink, c.level, 0, 0xFFFFFF, &offset,
+                   maskRow.get(), nullptr, BlitRoute::kGenericOnly);
+    }
+    EXPECT_EQ(pixelBytes(dest.get()), pixelBytes(expected.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScaledRowsTest, ::testing::ValuesIn(kScaledRowsCases),
+                         [](const ::testing::TestParamInfo<ScaledRowsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Where every sample of a prepared copy falls: the scaled copy's first and
 // last source columns and rows must lie inside the source (and the mask).
 struct SampleRange {
@@ -586,7 +661,7 @@ TEST(CopyPixelsEightBitTest, SeparatelyMadeImagesWithOnePaletteTakeTheFastPath) 
     IntImage* mask = nullptr;
     ASSERT_TRUE(setupCopyPixels(params, mask, dest.get(), src.get(), Rect(0, 0, 4, 1),
                                 Rect(0, 0, 4, 1), 36, 255, 0, 0x123456, nullptr, nullptr));
-    ASSERT_TRUE(blit8(dest.get(), src.get(), nullptr, params));
+    ASSERT_TRUE(blitFast(dest.get(), src.get(), nullptr, params));
     // Index 7 is the one nearest the background colour and is skipped.
     EXPECT_EQ(dest->topRow[0], 5);
     EXPECT_EQ(dest->topRow[1], 6);
@@ -619,5 +694,146 @@ TEST(CopyPixelsSixteenBitTest, FiveSixFiveOntoFiveFiveFiveConvertsStraightIn) {
     EXPECT_EQ(getRawPixel(dest.get(), 0, 0), 0x7FFFu);
     EXPECT_EQ(getRawPixel(dest.get(), 1, 0), 0x0000u);
 }
+
+// ---- Copies of an image onto itself ----
+
+// Rows 10 20 30 40 copied one row down give 10 10 20 30: each row is read
+// before the row above it lands on it.
+TEST(CopyPixelsOverlapTest, OneRowDownDoesNotSmear) {
+    ImageRef image = makeImage(1, 4, 8);
+    for (int32_t y = 0; y < 4; ++y)
+        setRawPixel(image.get(), 0, y, static_cast<uint32_t>(10 * (y + 1)));
+    copy(image.get(), image.get(), Rect(0, 1, 1, 4), Rect(0, 0, 1, 3));
+    std::vector<uint32_t> rows;
+    for (int32_t y = 0; y < 4; ++y)
+        rows.push_back(getRawPixel(image.get(), 0, y));
+    EXPECT_EQ(rows, (std::vector<uint32_t>{10, 10, 20, 30}));
+}
+
+// The colour of pixel (0, 0), as a key that every driver recognises.
+int32_t firstPixelColor(const IntImage* image) {
+    const uint32_t v = getRawPixel(image, 0, 0);
+    switch (image->depthCode) {
+        case 8:
+            return static_cast<int32_t>(image->palette->entries()[v] & 0xFFFFFF);
+        case 16:
+            return static_cast<int32_t>(unpackPixel555(v) & 0xFFFFFF);
+        case -16:
+            return static_cast<int32_t>(unpackPixel565(v) & 0xFFFFFF);
+        default:
+            return static_cast<int32_t>(v & 0xFFFFFF);
+    }
+}
+
+// How a self-copy draws: the driver it is meant for follows from depth,
+// ink, mask and route.
+struct OverlapDraw {
+    const char* name;
+    int32_t depth;
+    int32_t ink;
+    int32_t maskBits;  // 0, 1 or 8
+    BlitRoute route;
+    int32_t level = 255;
+};
+
+// Where it draws, within a 12 x 8 image.
+struct OverlapMove {
+    const char* name;
+    Rect srcRect;
+    Rect destRect;
+    bool quad = false;
+};
+
+constexpr BlitRoute kFast = BlitRoute::kFastest;
+constexpr BlitRoute kGeneric = BlitRoute::kGenericOnly;
+
+const OverlapDraw kPlainCopies[] = {
+    {"plain8", 8, 0, 0, kFast},
+    {"plain565", -16, 0, 0, kFast},
+    {"plain32", 32, 0, 0, kFast},
+};
+const OverlapDraw kEightBitDriverDraws[] = {
+    {"key8", 8, 36, 0, kFast},
+    {"matte8", 8, 8, 1, kFast},
+};
+const OverlapDraw kSixteenBitDriverDraws[] = {
+    {"key565", -16, 36, 0, kFast},
+    {"matte555", 16, 8, 1, kFast},
+    {"maskBlend565", -16, 9, 8, kFast},
+    {"threshold565", -16, 53, 8, kFast},
+};
+const OverlapDraw kGenericDriverDraws[] = {
+    {"copy32", 32, 0, 0, kGeneric},     {"copy8", 8, 0, 0, kGeneric},
+    {"darkest32", 32, 39, 0, kGeneric}, {"blend565", -16, 0, 0, kGeneric, 128},
+    {"matte32", 32, 8, 1, kGeneric},    {"coverage8", 8, 50, 0, kFast},
+};
+
+std::vector<OverlapDraw> overlapDraws() {
+    std::vector<OverlapDraw> all;
+    for (const auto& group : {std::span<const OverlapDraw>(kPlainCopies),
+                              std::span<const OverlapDraw>(kEightBitDriverDraws),
+                              std::span<const OverlapDraw>(kSixteenBitDriverDraws),
+                              std::span<const OverlapDraw>(kGenericDriverDraws)}) {
+        all.insert(all.end(), group.begin(), group.end());
+    }
+    return all;
+}
+
+const OverlapMove kOverlapMoves[] = {
+    {"Down", Rect(1, 1, 9, 5), Rect(1, 2, 9, 6)},
+    {"Up", Rect(1, 1, 9, 5), Rect(1, 0, 9, 4)},
+    {"Right", Rect(1, 1, 9, 5), Rect(2, 1, 10, 5)},
+    {"Left", Rect(1, 1, 9, 5), Rect(0, 1, 8, 5)},
+    {"DownRight", Rect(1, 1, 9, 5), Rect(2, 3, 10, 7)},
+    {"ScaledUpDown", Rect(1, 1, 5, 4), Rect(1, 2, 9, 8)},
+    {"ScaledDownUp", Rect(1, 2, 9, 8), Rect(1, 1, 5, 4)},
+    {"QuadDown", Rect(1, 1, 9, 5), Rect(1, 2, 9, 6), true},
+    {"QuadRight", Rect(1, 1, 9, 5), Rect(2, 1, 10, 5), true},
+};
+
+using OverlapCase = std::tuple<OverlapDraw, OverlapMove>;
+
+class CopyPixelsOverlapTest : public ::testing::TestWithParam<OverlapCase> {};
+
+// A copy of an image onto itself gives what the same copy from an untouched
+// twin of the image gives.
+TEST_P(CopyPixelsOverlapTest, GivesWhatACopyFromATwinGives) {
+    const auto& [c, move] = GetParam();
+    ImageRef image = makeImage(12, 8, c.depth);
+    ImageRef twin = makeImage(12, 8, c.depth);
+    ImageRef expected = makeImage(12, 8, c.depth);
+    fillRandom(image.get(), 99);
+    copyBytes(twin.get(), image.get());
+    copyBytes(expected.get(), image.get());
+    ImageRef mask(nullptr);
+    if (c.maskBits != 0) {
+        mask = makeImage(12, 8, c.maskBits);
+        fillRandom(mask.get(), 7);
+    }
+    // Plain colours, so that a copy stays a copy; a key that the source holds.
+    const int32_t fore = c.ink == 50 ? 0x204060 : 0;
+    const int32_t back = c.ink == 36 ? firstPixelColor(image.get()) : c.ink == 53 ? 0x80 : 0xFFFFFF;
+    const Rect& d = move.destRect;
+    Quad quad;
+    quad.corners = {{{static_cast<float>(d.left), static_cast<float>(d.top)},
+                     {static_cast<float>(d.right), static_cast<float>(d.top)},
+                     {static_cast<float>(d.right), static_cast<float>(d.bottom)},
+                     {static_cast<float>(d.left), static_cast<float>(d.bottom)}}};
+    const Quad* q = move.quad ? &quad : nullptr;
+    copyPixels(image.get(), image.get(), d, move.srcRect, c.ink, c.level, fore, back, nullptr,
+               mask.get(), q, c.route);
+    copyPixels(expected.get(), twin.get(), d, move.srcRect, c.ink, c.level, fore, back, nullptr,
+               mask.get(), q, c.route);
+    EXPECT_EQ(pixelBytes(image.get()), pixelBytes(expected.get()));
+    EXPECT_NE(pixelBytes(image.get()), pixelBytes(twin.get())) << "the copy drew nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, CopyPixelsOverlapTest,
+                         ::testing::Combine(::testing::ValuesIn(overlapDraws()),
+                                            ::testing::ValuesIn(kOverlapMoves)),
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    std::get<1>(info.param).name;
+                         });
 
 }  // namespace

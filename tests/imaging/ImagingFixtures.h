@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "imaging/IntImage.h"
+#include "imaging/PixelRows.h"
+#include "imaging/Quad.h"
 #include "values/Value.h"
 
 namespace imaging_test {
@@ -75,12 +77,8 @@ inline bool isIndexed(int32_t depth) {
 // table gives the index again.
 inline std::vector<uint32_t> distinctCellWords() {
     std::vector<uint32_t> words;
-    auto expand = [](uint32_t c) { return (c << 3) | (c >> 2); };
-    for (uint32_t i = 0; i < 256; ++i) {
-        const uint32_t v = (i * 127) & 0x7FFF;
-        words.push_back(0xFF000000u | (expand((v >> 10) & 31) << 16) |
-                        (expand((v >> 5) & 31) << 8) | expand(v & 31));
-    }
+    for (uint32_t i = 0; i < 256; ++i)
+        words.push_back(unpackPixel555((i * 127) & 0x7FFF));
     return words;
 }
 
@@ -89,6 +87,22 @@ inline ImageRef makeIndexed(int32_t width, int32_t height, int32_t bits,
                             const std::vector<uint32_t>& words) {
     return ImageRef(newLoadedImage(width, height, bits, words.data(),
                                    static_cast<uint32_t>(words.size()), Value()));
+}
+
+// A quad with random corners in (-6, 30) or, when turned, the quad of a
+// sw x sh rect 1.5 times as wide, turned by a random angle and flipped at
+// random about (12, 12).
+inline Quad randomQuad(std::mt19937& rng, int32_t sw, int32_t sh, bool turned) {
+    std::uniform_real_distribution<float> coordinate(-6.0f, 30.0f);
+    Quad quad;
+    for (QuadCorner& corner : quad.corners)
+        corner = {coordinate(rng), coordinate(rng)};
+    if (turned) {
+        buildQuad(quad, 0.0f, 0.0f, static_cast<float>(sw) * 1.5f, static_cast<float>(sh),
+                  coordinate(rng) * 12.0f, 0.0f, static_cast<uint8_t>(rng() % 2),
+                  static_cast<uint8_t>(rng() % 2), 12, 12);
+    }
+    return quad;
 }
 
 }  // namespace imaging_test

@@ -41,7 +41,7 @@ TEST(NewImageTest, DepthRules) {
         EXPECT_EQ(image->useAlpha != 0, c.useAlpha) << c.depth;
         EXPECT_EQ(image->alphaFlag, c.alphaFlag);
         EXPECT_TRUE(image->owner.isVoid());
-        EXPECT_TRUE(rectsEqual(image->clipRect, Rect(0, 0, 5, 3)));
+        EXPECT_TRUE(image->clipRect == Rect(0, 0, 5, 3));
     }
 }
 
@@ -163,7 +163,7 @@ TEST(IntImagePropTest, Properties) {
     EXPECT_EQ(image->getProp(result, sym("rowOffset"))->toInteger(), -16);
     image->getProp(result, sym("rect"));
     ASSERT_EQ(result.ilk(), sym("rect"));
-    EXPECT_TRUE(rectsEqual(*result.as<Rect>(), Rect(0, 0, 7, 4)));
+    EXPECT_TRUE(*result.as<Rect>() == Rect(0, 0, 7, 4));
     image->getProp(result, sym("ilk"));
     ASSERT_EQ(result.ilk(), sym("symbol"));
     EXPECT_TRUE(valuesEqual(result, Value::fromSymbol(sym("image"))));

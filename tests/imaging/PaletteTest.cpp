@@ -8,6 +8,7 @@
 
 #include "imaging/Palette.h"
 #include "imaging/PaletteTable.h"
+#include "imaging/PixelRows.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST(InverseTableTest, GreyRampCells) {
     EXPECT_EQ(inverse[0x7FFF], 255);
     // Stored entries 0 to 7 share the black cell; the last one written stays.
     EXPECT_EQ(inverse[0], 7);
-    EXPECT_EQ(inverse[rgbTo555(0x808080)], 0x87);
+    EXPECT_EQ(inverse[packPixel555(0x808080)], 0x87);
     EXPECT_EQ(grey->getInverseTable(), inverse);
 }
 
@@ -196,7 +197,7 @@ TEST(InverseTableTest, CellsHoldTheNearestEntryUnlessAnEntryOwnsThem) {
     const uint8_t* inverse = palette.getInverseTable();
     std::vector<int> owner(32768, -1);
     for (size_t i = 0; i < words.size(); ++i)
-        owner[rgbTo555(words[i])] = static_cast<int>(i);
+        owner[packPixel555(words[i])] = static_cast<int>(i);
     for (uint32_t c = 0; c < 32768; c += 7) {
         const int32_t expected = owner[c] >= 0
                                      ? owner[c]
@@ -222,8 +223,8 @@ TEST(ColorConversionTest, ColorToPixel) {
     // Script index 5 of the grey ramp is stored entry 250.
     EXPECT_EQ(colorToPixel(*grey, ColorFields::index(5), 8), 250u);
     EXPECT_EQ(colorToPixel(*grey, ColorFields::index(5), 32), 0xFFFAFAFAu);
-    EXPECT_EQ(colorToPixel(*grey, ColorFields::index(5), -16), rgbTo565(0xFAFAFA));
-    EXPECT_EQ(colorToPixel(*grey, ColorFields::index(5), 16), rgbTo555(0xFAFAFA));
+    EXPECT_EQ(colorToPixel(*grey, ColorFields::index(5), -16), packPixel565(0xFAFAFA));
+    EXPECT_EQ(colorToPixel(*grey, ColorFields::index(5), 16), packPixel555(0xFAFAFA));
     // Indices outside the palette read no entry.
     EXPECT_EQ(colorToPixel(*grey, ColorFields::index(300), 32), 0u);
     EXPECT_EQ(colorToPixel(*grey, ColorFields::index(-4), 16), 0u);

@@ -500,7 +500,6 @@ TEST_P(QuadDriverTest, Blit16MatchesGeneric) {
     const QuadDriverCase& c = GetParam();
     const std::vector<uint32_t> words = distinctCellWords();
     std::mt19937 rng(4321);
-    std::uniform_real_distribution<float> coordinate(-6.0f, 30.0f);
     int drawn = 0;
     for (int round = 0; round < 60; ++round) {
         const int32_t sw = 2 + static_cast<int32_t>(rng() % 14);
@@ -517,14 +516,7 @@ TEST_P(QuadDriverTest, Blit16MatchesGeneric) {
             fillRandom(mask.get(), rng());
         }
         const Point offset(-static_cast<int32_t>(rng() % 2), -static_cast<int32_t>(rng() % 3));
-        Quad quad;
-        for (QuadCorner& corner : quad.corners)
-            corner = {coordinate(rng), coordinate(rng)};
-        if (round % 2 == 0) {
-            buildQuad(quad, 0.0f, 0.0f, static_cast<float>(sw) * 1.5f, static_cast<float>(sh),
-                      coordinate(rng) * 12.0f, 0.0f, static_cast<uint8_t>(rng() % 2),
-                      static_cast<uint8_t>(rng() % 2), 12, 12);
-        }
+        const Quad quad = imaging_test::randomQuad(rng, sw, sh, round % 2 == 0);
         if (round % 3 == 0) {
             dst->clipRect = Rect(3, 2, 20, 21);
             expected->clipRect = dst->clipRect;
@@ -532,9 +524,16 @@ TEST_P(QuadDriverTest, Blit16MatchesGeneric) {
         const Rect srcRect(0, 0, sw, sh);
         int32_t bg = c.bgColor;
         // The palette kernels key on the index nearest the colour: a colour
-        // of the palette makes that the index the generic driver skips.
-        if (c.ink == 36 && c.srcDepth == 8)
-            bg = static_cast<int32_t>(words[rng() % 256] & 0xFFFFFF);
+        // of the palette makes that the index the generic driver skips, and
+        // the index is sprinkled over the source so that both skip pixels.
+        if (c.ink == 36 && c.srcDepth == 8) {
+            const uint32_t keyIndex = rng() % 256;
+            bg = static_cast<int32_t>(words[keyIndex] & 0xFFFFFF);
+            for (int32_t y = 0; y < sh; ++y) {
+                for (int32_t x = y % 2; x < sw; x += 2)
+                    setRawPixel(src.get(), x, y, keyIndex);
+            }
+        }
         BlitParams params;
         IntImage* usedMask = mask.get();
         if (!setupCopyPixels(params, usedMask, dst.get(), src.get(), Rect(), srcRect, c.ink, 255,
@@ -542,7 +541,7 @@ TEST_P(QuadDriverTest, Blit16MatchesGeneric) {
             continue;
         }
         ++drawn;
-        ASSERT_TRUE(blit16(dst.get(), src.get(), usedMask, params)) << round;
+        ASSERT_TRUE(blitFast(dst.get(), src.get(), usedMask, params)) << round;
         BlitParams twin;
         IntImage* twinMask = mask.get();
         ASSERT_TRUE(setupCopyPixels(twin, twinMask, expected.get(), src.get(), Rect(), srcRect,

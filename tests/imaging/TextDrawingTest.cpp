@@ -10,6 +10,7 @@
 #include "imaging/BlitParams.h"
 #include "imaging/IntImage.h"
 #include "imaging/Palette.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Shapes.h"
 #include "platform/Fonts.h"
 #include "tests/imaging/ImagingFixtures.h"
@@ -224,7 +225,7 @@ TEST(TextDrawingTest, TenNamesFillTenLinesOfTheHighScoreField) {
     bool solid = false;
     for (int32_t y = 0; y < cell && !solid; ++y) {
         for (int32_t x = 0; x < 104; ++x)
-            solid |= getRawPixel(image.get(), x, y) == rgbTo565(kBlue);
+            solid |= getRawPixel(image.get(), x, y) == packPixel565(kBlue);
     }
     EXPECT_TRUE(solid);
 }
