@@ -4,7 +4,8 @@
 
 PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev libgmock-dev \
             libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format \
-            libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core
+            libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core \
+            libsdl2-dev libvorbisidec-dev libvorbis-dev
 
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
