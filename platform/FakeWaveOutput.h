@@ -26,8 +26,8 @@ class FakeWaveOutput final : public WaveOutput {
     std::unique_ptr<WaveOutputDevice> open(int device, const WaveFormat& format,
                                            AutoResetEvent& done) override;
 
-    // Devices at or after this number refuse to open.
-    void refuseFrom(int device);
+    // Makes the device of this number refuse to open.
+    void refuseDevice(int device);
 
     // The format of the device open now, and whether one is.
     bool isOpen();
@@ -53,7 +53,7 @@ class FakeWaveOutput final : public WaveOutput {
     const int devices_;
     std::mutex mutex_;
     std::condition_variable wrote_;
-    int refuseFrom_ = 1 << 30;
+    std::vector<int> refused_;
     bool open_ = false;
     int openedDevice_ = -1;
     WaveFormat format_;
