@@ -1,6 +1,8 @@
 # The README's commands. `make test` sets the machine up, builds the whole
 # suite twice (optimised with assertions, then AddressSanitizer +
-# UndefinedBehaviorSanitizer) and runs it; it fails when any test fails.
+# UndefinedBehaviorSanitizer) and runs it, then builds and runs the sound
+# tests, which share work with the mixing thread, under ThreadSanitizer; it
+# fails when any test fails.
 
 PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev libgmock-dev \
             libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format \
@@ -10,7 +12,7 @@ PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: setup build test test-release test-asan format clean
+.PHONY: setup build test test-release test-asan test-tsan format clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -30,6 +32,10 @@ build/asan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
+build/tsan/build.ninja: CMakeLists.txt
+	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE_THREAD=ON \
+	  -DORVEL_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+
 build: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 
@@ -42,7 +48,13 @@ test-asan: setup build/asan/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
-test: test-release test-asan
+# Only the sound tests: the rest of the program runs on one thread.
+test-tsan: setup build/tsan/build.ninja
+	cmake --build build/tsan -j $(JOBS) --target sound_tests
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir build/tsan -R '^sound_tests\.' --output-on-failure -j $(JOBS)
+
+test: test-release test-asan test-tsan
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
