@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CollectingReporter.h"
 #include "host/SoundMixer.h"
 #include "platform/FakeWaveOutput.h"
 
@@ -114,23 +115,6 @@ struct ReferenceFixture {
     uint8_t out[SoundMixer::kBlockBytes];
 };
 
-class CollectingReporter : public benchmark::BenchmarkReporter {
-  public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const auto found = run.counters.find("items_per_second");
-            if (found == run.counters.end()) continue;
-            const std::string& name = run.run_name.function_name;
-            double& best = rates[name];
-            best = std::max(best, found->second.value);
-            std::printf("run %-32s %14.0f frames/s\n", name.c_str(), found->second.value);
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
 template <typename Fixture>
 void registerRun(const std::string& name, const Case& c) {
     benchmark::RegisterBenchmark(name.c_str(),
@@ -153,7 +137,7 @@ int main(int argc, char** argv) {
         registerRun<OursFixture>(c.name + "/ours", c);
         registerRun<ReferenceFixture>(c.name + "/sdl", c);
     }
-    CollectingReporter reporter;
+    CollectingReporter reporter("frames/s", 1);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Case& c : kCases) {
         const double ours = reporter.rates[c.name + "/ours"];
