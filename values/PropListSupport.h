@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ranges>
 
 #include "values/Value.h"
 
@@ -16,7 +15,7 @@ inline bool isNumberArgument(const Value& value) {
 // The comparison of two property lists: the pair counts first, then the
 // values position by position with exact comparison; keys play no part.
 // `values` are self's values in positional order.
-template <std::ranges::input_range Values>
+template <typename Values>
 int32_t comparePropertyValues(const ValueObject* self, int32_t count, Values&& values,
                               const Value& other) {
     if (other.object() == self) return kCompareEqual;
@@ -38,7 +37,7 @@ int32_t comparePropertyValues(const ValueObject* self, int32_t count, Values&& v
 
 // The smallest (isLess) or largest (isGreater) value, the earlier one on a
 // tie; void for no values.
-template <std::ranges::input_range Values>
+template <typename Values>
 Value extremeValue(Values&& values, bool smallest) {
     Value best;
     bool started = false;
