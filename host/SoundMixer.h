@@ -105,7 +105,6 @@ class SoundMixer {
     int32_t outputRate_ = 44100;
     Block blocks_[2];
     std::atomic<bool> stop_{false};
-    bool closed_ = false;
 };
 
 // The program's mixer; null when there is none.
