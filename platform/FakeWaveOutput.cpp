@@ -81,10 +81,29 @@ bool FakeWaveOutput::completeNext() {
         if (queue_.empty()) return false;
         queue_.front()->flags.fetch_or(kWaveBlockDone);
         queue_.pop_front();
+        playedMicroBytes_ = 0;
         done = done_;
     }
     done->set();
     return true;
+}
+
+void FakeWaveOutput::advance(uint32_t ms) {
+    AutoResetEvent* done = nullptr;
+    {
+        std::lock_guard guard(mutex_);
+        if (queue_.empty()) return;
+        playedMicroBytes_ += uint64_t{ms} * 1000 * format_.blockAlign * format_.samplesPerSecond;
+        while (!queue_.empty() &&
+               playedMicroBytes_ >= uint64_t{queue_.front()->length} * 1'000'000) {
+            playedMicroBytes_ -= uint64_t{queue_.front()->length} * 1'000'000;
+            queue_.front()->flags.fetch_or(kWaveBlockDone);
+            queue_.pop_front();
+            done = done_;
+        }
+        if (queue_.empty()) playedMicroBytes_ = 0;
+    }
+    if (done) done->set();
 }
 
 void FakeWaveOutput::deviceWrite(WaveBlock& block) {
@@ -103,6 +122,7 @@ void FakeWaveOutput::deviceReset() {
         for (WaveBlock* block : queue_)
             block->flags.fetch_or(kWaveBlockDone);
         queue_.clear();
+        playedMicroBytes_ = 0;
         done = done_;
     }
     if (done) done->set();

@@ -42,6 +42,10 @@ class FakeWaveOutput final : public WaveOutput {
     bool waitForWrites(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Finishes the oldest queued block as the device would; false when none.
     bool completeNext();
+    // Plays ms milliseconds at the open format's pace: finishes every queued
+    // block whose last byte that time reaches. Time left over carries on to
+    // the next call; time while nothing is queued is lost, as silence.
+    void advance(uint32_t ms);
 
   private:
     friend class FakeWaveOutputDevice;
@@ -59,6 +63,7 @@ class FakeWaveOutput final : public WaveOutput {
     WaveFormat format_;
     AutoResetEvent* done_ = nullptr;
     std::deque<WaveBlock*> queue_;
+    uint64_t playedMicroBytes_ = 0;  // bytes played into the oldest block, x 10^6
     std::vector<std::vector<uint8_t>> written_;
 };
 

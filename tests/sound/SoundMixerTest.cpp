@@ -283,6 +283,22 @@ TEST_F(MixingThreadTest, TwoBlocksAreQueuedAndEachFinishedOneIsRefilled) {
     SoundBuffer::release(sound);
 }
 
+TEST_F(MixingThreadTest, BlocksFinishAtThePaceOfTheOutputsClock) {
+    // 1536 frames at 22050 Hz last 69.7 ms.
+    SoundBuffer* sound = patternSound(8 * kBlockFrames);
+    mixer.playChannel(sound, 1, false);
+    ASSERT_TRUE(output.waitForWrites(2));
+    output.advance(69);
+    EXPECT_EQ(output.queuedCount(), 2u);
+    output.advance(1);  // the first block ends
+    ASSERT_TRUE(output.waitForWrites(3));
+    output.advance(130);  // the second, and most of the third
+    ASSERT_TRUE(output.waitForWrites(4));
+    EXPECT_FALSE(output.waitForWrites(5, std::chrono::milliseconds(50)));
+    mixer.close();
+    SoundBuffer::release(sound);
+}
+
 TEST_F(MixingThreadTest, BusyQueriesDoNotWaitForTheMixingThread) {
     SoundBuffer* sound = patternSound(300);
     for (int round = 0; round < 20; ++round) {
