@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/CollectingReporter.h"
+#include "bench/RateReporter.h"
 #include "host/SoundMixer.h"
 #include "platform/FakeWaveOutput.h"
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         registerRun<OursFixture>(c.name + "/ours", c);
         registerRun<ReferenceFixture>(c.name + "/sdl", c);
     }
-    CollectingReporter reporter("frames/s", 1);
+    RateReporter reporter("frames/s", 1);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Case& c : kCases) {
         const double ours = reporter.rates[c.name + "/ours"];

@@ -10,9 +10,10 @@
 
 // Keeps every run's rate by name (the best of the repetitions) and prints
 // one plain line per run, in units of scale items per second.
-class CollectingReporter : public benchmark::BenchmarkReporter {
+class RateReporter : public benchmark::BenchmarkReporter {
   public:
-    CollectingReporter(const char* unit, double scale) : unit_(unit), scale_(scale) {}
+    explicit RateReporter(const char* unit = "Mpixel/s", double scale = 1e6)
+        : unit_(unit), scale_(scale) {}
 
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -25,6 +26,12 @@ class CollectingReporter : public benchmark::BenchmarkReporter {
             best = std::max(best, found->second.value);
             std::printf("run %-36s %14.1f %s\n", name.c_str(), found->second.value / scale_, unit_);
         }
+    }
+
+    // The best rate of a run in Mpixel/s; 0 for a run that did not happen.
+    double mpixels(const std::string& name) const {
+        const auto found = rates.find(name);
+        return found == rates.end() ? 0.0 : found->second / 1e6;
     }
 
     std::map<std::string, double> rates;  // items per second
