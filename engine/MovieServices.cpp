@@ -37,11 +37,13 @@ void MovieServices::invalidateStage(ValueObject* movie, const Rect& rect) {
 
 CurrentMovieScope::CurrentMovieScope(Movie& movie, MovieServices& services)
     : previousValues_(activeScope ? activeScope->previousValues_ : movieContext()),
-      previousImaging_(activeScope ? activeScope->previousImaging_ : imagingContext()) {
+      previousImaging_(activeScope ? activeScope->previousImaging_ : imagingContext()),
+      previousPurger_(activeScope ? activeScope->previousPurger_ : memberPurger()) {
     activeScope = this;
     currentMovie = &movie;
     setMovieContext(&services);
     setImagingContext(&services);
+    setMemberPurger(&services);
 }
 
 CurrentMovieScope::~CurrentMovieScope() {
@@ -51,4 +53,5 @@ CurrentMovieScope::~CurrentMovieScope() {
     currentMovie = nullptr;
     setMovieContext(previousValues_);
     setImagingContext(previousImaging_);
+    setMemberPurger(previousPurger_);
 }

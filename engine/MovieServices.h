@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "host/MemberPurger.h"
 #include "imaging/ImagingContext.h"
 #include "values/MovieContext.h"
 
@@ -9,9 +10,10 @@ class Movie;
 
 // The one object through which the layers below the engine reach a movie:
 // its float precision, item delimiter and symbols for the values, member
-// purging and stage invalidation for imaging. It also keeps the display size
+// purging and stage invalidation for imaging, member purging for the sound
+// loader of the host layer. It also keeps the display size
 // the movie was loaded for. Each Movie has one; CurrentMovieScope installs it.
-class MovieServices final : public MovieContext, public ImagingContext {
+class MovieServices final : public MovieContext, public ImagingContext, public MemberPurger {
   public:
     explicit MovieServices(Movie& movie) : movie_(movie) {}
     MovieServices(const MovieServices&) = delete;
@@ -33,7 +35,7 @@ class MovieServices final : public MovieContext, public ImagingContext {
 };
 
 // Makes a movie current for every layer for the scope's life: currentMovie
-// and the value and imaging contexts. Its end puts back all of what was
+// and the value, imaging and host contexts. Its end puts back all of what was
 // there before. Movies never hand the layers back to one another: a scope
 // opened while another movie is current takes that one over, and what was
 // there before them all comes back when the current movie's scope ends.
@@ -47,4 +49,5 @@ class CurrentMovieScope {
   private:
     MovieContext* previousValues_;
     ImagingContext* previousImaging_;
+    MemberPurger* previousPurger_;
 };
