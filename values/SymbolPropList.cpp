@@ -1,7 +1,6 @@
 #include "values/SymbolPropList.h"
 
 #include <iterator>
-#include <ranges>
 #include <string>
 #include <utility>
 
@@ -37,7 +36,7 @@ ValueObject* SymbolPropList::duplicate() {
 }
 
 int32_t SymbolPropList::compare(const Value& other, bool) {
-    return comparePropertyValues(this, size(), entries_ | std::views::values, other);
+    return comparePropertyValues(this, size(), MapValues(entries_), other);
 }
 
 Value& SymbolPropList::arithmetic(Value& result, int32_t, const Value&) {
@@ -73,7 +72,7 @@ std::map<int32_t, Value>::const_iterator SymbolPropList::entryAt(int32_t positio
 }
 
 Value SymbolPropList::extreme(bool smallest) const {
-    return extremeValue(entries_ | std::views::values, smallest);
+    return extremeValue(MapValues(entries_), smallest);
 }
 
 bool SymbolPropList::callMethod(int32_t symbol, Value& result, Args args, bool) {
