@@ -4,8 +4,10 @@
 // is the text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "values/MovieContext.h"
+#include "values/ObjectPool.h"
 #include "values/String.h"
 #include "values/SymbolTable.h"
 #include "values/Value.h"
@@ -49,13 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzMovie& movie = fuzzMovie();
     if (size == 0) return 0;
     movie.propLists = (data[0] & 1) != 0;
-    const Value text = Value::fromString(
-        String(reinterpret_cast<const char*>(data + 1), static_cast<int32_t>(size - 1)));
-    Value result;
-    valueFromString(result, text);
-    const String printed = result->toString();
-    // Reading the printed form again must not fail either.
-    Value again;
-    valueFromString(again, Value::fromString(printed));
+    const int32_t cellsBefore = objectPool().liveCount();
+    {
+        const Value text = Value::fromString(
+            String(reinterpret_cast<const char*>(data + 1), static_cast<int32_t>(size - 1)));
+        Value result;
+        valueFromString(result, text);
+        const String printed = result->toString();
+        // Reading the printed form again must not fail either.
+        Value again;
+        valueFromString(again, Value::fromString(printed));
+    }
+    // Every value made for the input has gone back to the pool, which the
+    // leak checker cannot see into.
+    if (objectPool().liveCount() != cellsBefore) std::abort();
     return 0;
 }
