@@ -4,12 +4,16 @@
 
 PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev libgmock-dev \
             libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format \
-            libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core
+            libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core \
+            libsdl2-dev libvorbisidec-dev libvorbis-dev libstb-dev libcairo2-dev \
+            clang libclang-rt-14-dev
 
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: setup build test test-release test-asan format clean
+FUZZ_SECONDS ?= 30
+
+.PHONY: setup build test test-release test-asan fuzz fuzz-smoke format clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -41,7 +45,28 @@ test-asan: setup build/asan/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
-test: test-release test-asan
+build/fuzz/build.ninja: CMakeLists.txt
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	  -DORVEL_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+
+fuzz: setup build/fuzz/build.ninja
+	cmake --build build/fuzz -j $(JOBS)
+
+# Each target runs on a scratch copy of its seed corpus, so the repository's
+# corpus only changes by hand; any crash, leak or sanitizer report fails.
+fuzz-smoke: fuzz
+	@set -e; for target in build/fuzz/fuzz/*Fuzz; do \
+	  [ -x "$$target" ] || continue; \
+	  name=$$(basename $$target Fuzz); scratch=$$(mktemp -d); \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  "$$target" $$scratch fuzz/corpus/$$name -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=build/fuzz/$$name- -print_final_stats=1 2>build/fuzz/$$name.log \
+	    || { tail -40 build/fuzz/$$name.log; rm -rf $$scratch; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units' build/fuzz/$$name.log || true; \
+	  rm -rf $$scratch; \
+	done
+
+test: test-release test-asan fuzz-smoke
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <map>
 
 #include "values/Value.h"
 
@@ -14,38 +12,10 @@ inline bool isNumberArgument(const Value& value) {
     return value.ilk() == sym("integer") || value.ilk() == sym("float");
 }
 
-// The values of a symbol-keyed map in key order, for a range-for. Plain
-// iterators rather than std::views::values, which clang 14 cannot compile
-// against the standard library of g++ 12 (the fuzz targets build with it).
-class MapValues {
-  public:
-    using Map = std::map<int32_t, Value>;
-    class Iterator {
-      public:
-        explicit Iterator(Map::const_iterator at) : at_(at) {}
-        const Value& operator*() const { return at_->second; }
-        Iterator& operator++() {
-            ++at_;
-            return *this;
-        }
-        bool operator==(const Iterator&) const = default;
-
-      private:
-        Map::const_iterator at_;
-    };
-
-    explicit MapValues(const Map& map) : map_(map) {}
-    Iterator begin() const { return Iterator(map_.begin()); }
-    Iterator end() const { return Iterator(map_.end()); }
-
-  private:
-    const Map& map_;
-};
-
 // The comparison of two property lists: the pair counts first, then the
 // values position by position with exact comparison; keys play no part.
 // `values` are self's values in positional order.
-template <class Values>
+template <typename Values>
 int32_t comparePropertyValues(const ValueObject* self, int32_t count, Values&& values,
                               const Value& other) {
     if (other.object() == self) return kCompareEqual;
@@ -67,7 +37,7 @@ int32_t comparePropertyValues(const ValueObject* self, int32_t count, Values&& v
 
 // The smallest (isLess) or largest (isGreater) value, the earlier one on a
 // tie; void for no values.
-template <class Values>
+template <typename Values>
 Value extremeValue(Values&& values, bool smallest) {
     Value best;
     bool started = false;

@@ -1,12 +1,36 @@
 #include "values/SymbolPropList.h"
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 
 #include "values/PropListSupport.h"
 #include "values/String.h"
 #include "values/Symbol.h"
+
+namespace {
+
+// The values of the entries in key order, for the helpers shared with
+// PropList (a plain iterator: std::views::values does not build with every
+// compiler the project uses).
+struct ValuesOf {
+    const std::map<int32_t, Value>& entries;
+
+    struct iterator {
+        std::map<int32_t, Value>::const_iterator at;
+        const Value& operator*() const { return at->second; }
+        iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return at != other.at; }
+    };
+    iterator begin() const { return {entries.begin()}; }
+    iterator end() const { return {entries.end()}; }
+};
+
+}  // namespace
 
 Value SymbolPropList::lookup(int32_t id) const {
     const auto entry = entries_.find(id);
@@ -36,7 +60,7 @@ ValueObject* SymbolPropList::duplicate() {
 }
 
 int32_t SymbolPropList::compare(const Value& other, bool) {
-    return comparePropertyValues(this, size(), MapValues(entries_), other);
+    return comparePropertyValues(this, size(), ValuesOf{entries_}, other);
 }
 
 Value& SymbolPropList::arithmetic(Value& result, int32_t, const Value&) {
@@ -72,7 +96,7 @@ std::map<int32_t, Value>::const_iterator SymbolPropList::entryAt(int32_t positio
 }
 
 Value SymbolPropList::extreme(bool smallest) const {
-    return extremeValue(MapValues(entries_), smallest);
+    return extremeValue(ValuesOf{entries_}, smallest);
 }
 
 bool SymbolPropList::callMethod(int32_t symbol, Value& result, Args args, bool) {
