@@ -1,5 +1,5 @@
-// Temporary: stands in for the media reader, the input code and the media
-// member kinds until they land; each group is replaced by its own file.
+// Temporary: stands in for the media reader and the media member kinds
+// until they land; each group is replaced by its own file.
 #include "engine/Member.h"
 #include "engine/Movie.h"
 
@@ -7,9 +7,6 @@
 bool Movie::validateMedia() {
     return true;
 }
-
-// The input code: no rollover.
-void Movie::checkRollover() {}
 
 // The bitmap members: none can be made yet, so new(#bitmap) answers void.
 Member* Movie::makeBitmapMember(int32_t, int32_t) {

@@ -1,7 +1,7 @@
 // What a sprite answers to scripts and to the stylus: its methods, the
 // handlers of its script instances, the hit tests between sprites, the
-// mapping between stage and member pixels, and the Movie's choice of the
-// sprite under a point.
+// mapping between stage and member pixels, and the quad of the kinds that
+// draw an image.
 #include <cmath>
 
 #include "engine/Arguments.h"
@@ -198,15 +198,4 @@ void IntSprite::computeSpriteQuad(float regX, float regY, float quadWidth, float
                   locV);
     }
     quadBounds(quad, rect);
-}
-
-int32_t Movie::spriteAt(int32_t x, int32_t y, int32_t mask, bool visibleOnly) {
-    for (int32_t i = drawOrder.size() - 1; i >= 0; --i) {
-        IntSprite* sprite = drawOrder.spriteAt(i);
-        if (sprite == nullptr) continue;
-        if (visibleOnly && !sprite->getVisible()) continue;
-        if (mask != 0 && (sprite->eventMask & mask) == 0) continue;
-        if (sprite->containsPoint(x, y)) return sprite->channel();
-    }
-    return 0;
 }

@@ -273,30 +273,4 @@ TEST_F(SpriteEventsTest, EventsPassOverWhatIsNoInstance) {
     EXPECT_EQ(log, (std::vector<std::string>{"a self", "b self", "c self"}));
 }
 
-TEST_F(SpriteEventsTest, TheTopmostSpriteThatWantsTheEventsIsHit) {
-    std::vector<std::string> log;
-    IntSprite& low = spriteShowing(2, 20, 100, 100);
-    IntSprite& high = spriteShowing(3, 21, 100, 100);
-    IntSprite& deaf = spriteShowing(4, 22, 100, 100);
-    low.eventMask = event_bit::kMouseDown;
-    high.eventMask = event_bit::kMouseUp | event_bit::kMouseEnter;
-    deaf.eventMask = event_bit::kIdle;
-    for (IntSprite* sprite : {&low, &high, &deaf})
-        movie->drawOrder.insert(Value::retainObject(sprite));
-    EXPECT_EQ(movie->spriteAt(120, 160, event_bit::kMouseEvents, true), 3);
-    EXPECT_EQ(movie->spriteAt(120, 160, event_bit::kRolloverEvents, true), 3);
-    EXPECT_EQ(movie->spriteAt(120, 160, 0, true), 4);
-    EXPECT_EQ(movie->spriteAt(10, 10, event_bit::kMouseEvents, true), 0);
-    movie->setChannelVisible(3, false);
-    EXPECT_EQ(movie->spriteAt(120, 160, event_bit::kMouseEvents, true), 2);
-    EXPECT_EQ(movie->spriteAt(120, 160, event_bit::kMouseEvents, false), 3);
-    EXPECT_EQ(movie->spriteAt(120, 160, event_bit::kRolloverEvents, true), 0);
-    // A higher locZ puts a sprite on top.
-    movie->setChannelVisible(3, true);
-    movie->drawOrder.remove(&low);
-    low.drawLocZ = 50;
-    movie->drawOrder.insert(Value::retainObject(&low));
-    EXPECT_EQ(movie->spriteAt(120, 160, event_bit::kMouseEvents, true), 2);
-}
-
 }  // namespace
