@@ -13,13 +13,6 @@
 
 namespace {
 
-// The hit masks: presses look for sprites that want any mouse event, the
-// rollover for sprites that want any rollover event.
-constexpr int32_t kMouseEventMask =
-    event_bit::kMouseDown | event_bit::kMouseUp | event_bit::kMouseUpOutside;
-constexpr int32_t kRolloverEventMask =
-    event_bit::kMouseEnter | event_bit::kMouseLeave | event_bit::kMouseWithin;
-
 // A stylus position the host stored, held inside the display: positions come
 // from outside the movie, and a hit test may index pixels by them.
 int32_t insideDisplay(int32_t coordinate, int32_t size) {
@@ -70,7 +63,7 @@ bool Movie::handleInput(int32_t code) {
     }
 
     const bool down = code == input_code::kStylusDown;
-    const int32_t target = spriteAt(mouseH(), mouseV(), kMouseEventMask, true);
+    const int32_t target = spriteAt(mouseH(), mouseV(), event_bit::kMouseEvents, true);
     if (down) {
         mouseDownSprite = target;
     } else if (mouseDownSprite != 0 && mouseDownSprite != target) {
@@ -95,7 +88,7 @@ bool Movie::handleInput(int32_t code) {
 }
 
 void Movie::checkRollover() {
-    const int32_t target = spriteAt(mouseH(), mouseV(), kRolloverEventMask, true);
+    const int32_t target = spriteAt(mouseH(), mouseV(), event_bit::kRolloverEvents, true);
     const int32_t old = rolloverSprite;
     // Each send holds its sprite and finds it again in its channel, since a
     // handler may end sprites.

@@ -25,6 +25,28 @@ ValueObject* MovieServices::movieObject() {
     return &movie_;
 }
 
+bool MovieServices::propListLiterals() const {
+    return movie_.propListLiterals != 0;
+}
+
+Value& MovieServices::makeSpriteRef(Value& result, int32_t channel) {
+    return movie_.makeSpriteRef(result, channel);
+}
+
+Value& MovieServices::sprite(Value& result, const Value& x) {
+    return movie_.sprite(result, x);
+}
+
+Value& MovieServices::member(Value& result, const Value& x) {
+    result = movie_.member(x);
+    return result;
+}
+
+Value& MovieServices::memberInCastLib(Value& result, const Value& x, const Value& castLib) {
+    result = movie_.memberInCastLib(x, castLib);
+    return result;
+}
+
 bool MovieServices::purgeMembers(int32_t goalBytes) {
     return movie_.purgeMembers(goalBytes);
 }

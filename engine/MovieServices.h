@@ -23,6 +23,11 @@ class MovieServices final : public MovieContext, public ImagingContext, public M
     char itemDelimiter() const override;
     int32_t symbolFor(const String& name) override;
     ValueObject* movieObject() override;
+    bool propListLiterals() const override;
+    Value& makeSpriteRef(Value& result, int32_t channel) override;
+    Value& sprite(Value& result, const Value& x) override;
+    Value& member(Value& result, const Value& x) override;
+    Value& memberInCastLib(Value& result, const Value& x, const Value& castLib) override;
     bool purgeMembers(int32_t goalBytes) override;
     void invalidateStage(ValueObject* movie, const Rect& rect) override;
 
