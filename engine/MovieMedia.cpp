@@ -19,6 +19,8 @@
 namespace {
 
 constexpr uint8_t kMagic[4] = {'O', 'R', 'V', '!'};
+// Deflate's largest expansion, with room for the zlib header and trailer.
+constexpr int64_t kMaxInflateRatio = 1032;
 // The magic and the check word.
 constexpr int32_t kMinimumMediaSize = 8;
 
@@ -94,7 +96,12 @@ MediaEntry Movie::readMediaEntry(int32_t offset, int32_t packedSize, int32_t unp
     if (packedSize == unpackedSize) {
         return MediaEntry::inPlace(packed, static_cast<std::size_t>(unpackedSize));
     }
-    if (unpackedSize > kMaxUnpackedEntryBytes) return {};
+    // Deflate packs at most 1032 bytes into one: a larger promise cannot be
+    // kept, and is refused before any buffer is taken for it.
+    if (unpackedSize > kMaxUnpackedEntryBytes ||
+        int64_t{unpackedSize} > int64_t{packedSize} * kMaxInflateRatio) {
+        return {};
+    }
     std::unique_ptr<uint8_t[]> buffer = allocateEntryBuffer(unpackedSize);
     if (!buffer) {
         purgeMembers(static_cast<int32_t>(

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -351,27 +352,44 @@ TEST_F(TextFileTest, AKilledWriteLeavesTheOldBoardOrTheNewOne) {
     const std::string oldBoard(4000, 'o');
     const std::string newBoard(6000, 'n');
     writeFile("velmar1", oldBoard.c_str());
-    std::mt19937 random(12345);
-    int sawNew = 0;
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        const bool currentIsNew = textIn(readFile("velmar1")) == newBoard;
-        const std::string& next = currentIsNew ? oldBoard : newBoard;
+    // A whole write in a child, timed, so that the kills spread over it
+    // however fast the machine is today.
+    auto writeInChild = [&](const std::string& text) {
         const pid_t child = fork();
-        ASSERT_GE(child, 0);
         if (child == 0) {
             movie->writeTextFile(Value::fromString(String("velmar1")),
-                                 Value::fromString(String(next.c_str())));
+                                 Value::fromString(String(text.c_str())));
             _exit(0);
         }
-        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        return child;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+        const pid_t child = writeInChild(oldBoard);
+        ASSERT_GE(child, 0);
+        waitpid(child, nullptr, 0);
+    }
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - started)
+                           .count() /
+                       3;
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int64_t> delay(0, whole + whole / 4 + 100);
+    int sawNew = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const bool currentIsNew = textIn(readFile("velmar1")) == newBoard;
+        const std::string& next = currentIsNew ? oldBoard : newBoard;
+        const pid_t child = writeInChild(next);
+        ASSERT_GE(child, 0);
+        usleep(static_cast<useconds_t>(delay(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         const std::string text = textIn(readFile("velmar1"));
         ASSERT_TRUE(text == oldBoard || text == newBoard) << "attempt " << attempt;
-        sawNew += text == newBoard;
+        sawNew += text == next;
     }
-    // The kills came both before and after the rename, at least sometimes.
+    // Some kills came after the rename (the others before it).
     EXPECT_GT(sawNew, 0);
 }
 
