@@ -9,9 +9,12 @@
 #include <vector>
 
 // Keeps every run's rate by name (the best of the repetitions) and prints
-// one plain line per run.
+// one plain line per run, in units of scale items per second.
 class RateReporter : public benchmark::BenchmarkReporter {
   public:
+    explicit RateReporter(const char* unit = "Mpixel/s", double scale = 1e6)
+        : unit_(unit), scale_(scale) {}
+
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -21,7 +24,7 @@ class RateReporter : public benchmark::BenchmarkReporter {
             const std::string& name = run.run_name.function_name;
             double& best = rates[name];
             best = std::max(best, found->second.value);
-            std::printf("run %-36s %10.1f Mpixel/s\n", name.c_str(), found->second.value / 1e6);
+            std::printf("run %-36s %14.1f %s\n", name.c_str(), found->second.value / scale_, unit_);
         }
     }
 
@@ -31,5 +34,9 @@ class RateReporter : public benchmark::BenchmarkReporter {
         return found == rates.end() ? 0.0 : found->second / 1e6;
     }
 
-    std::map<std::string, double> rates;  // pixels per second
+    std::map<std::string, double> rates;  // items per second
+
+  private:
+    const char* unit_;
+    double scale_;
 };
