@@ -5,7 +5,9 @@
 #include "engine/BitmapMember.h"
 #include "engine/FieldMember.h"
 #include "engine/Movie.h"
+#include "engine/SoundMember.h"
 #include "engine/TextMember.h"
+#include "host/SoundMixer.h"
 #include "imaging/CopyPixels.h"
 #include "imaging/IntImage.h"
 #include "imaging/Shapes.h"
@@ -52,6 +54,31 @@ static bool refreshKind(Sprite& sprite, bool force, Member*& kindMember, bool by
         sprite.computeBounds();
     }
     return true;
+}
+
+// ---- SoundSprite ------------------------------------------------------------------------------
+
+int32_t SoundSprite::mixerChannel() const {
+    const int32_t scoreChannels = movie ? movie->channelCount : 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(channel()) -
+                                static_cast<uint32_t>(scoreChannels));
+}
+
+bool SoundSprite::refreshMember(bool force) {
+    if (!IntSprite::refreshMember(force)) return false;
+    if (member != nullptr && member->type == sym("sound")) {
+        kindMember = member;
+        auto* sound = static_cast<SoundMember*>(kindMember);
+        sound->load();
+        sound->play(mixerChannel());
+        computeBounds();
+    }
+    return true;
+}
+
+void SoundSprite::release() {
+    IntSprite::release();
+    if (soundMixer) soundMixer->stopChannel(mixerChannel());
 }
 
 // ---- TextSprite -------------------------------------------------------------------------------

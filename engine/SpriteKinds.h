@@ -10,6 +10,25 @@ class TextMember;
 // its member (kindMember, which the cast owns; null until a refresh finds
 // it). Everything but the five operations here is IntSprite's.
 
+// Plays its sound member on the mixer channel of the sprite's channel above
+// the score's (sound sprites stand in the channels past channelCount); it
+// has no rect and is never hit.
+class SoundSprite final : public IntSprite {
+  public:
+    SoundSprite(Movie* movie, const ScoreSpanRef& span) : IntSprite(movie, span) {}
+
+    bool containsPoint(int32_t, int32_t) override { return false; }
+    // Every refresh that does its work starts the sound again.
+    bool refreshMember(bool force) override;
+    // Stops the sprite's mixer channel as well.
+    void release() override;
+
+    Member* kindMember = nullptr;
+
+  private:
+    int32_t mixerChannel() const;
+};
+
 // Shows the pre-rendered text picture of a text member.
 class TextSprite final : public IntSprite {
   public:
