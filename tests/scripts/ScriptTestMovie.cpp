@@ -1,5 +1,7 @@
 #include "tests/scripts/ScriptTestMovie.h"
 
+#include <algorithm>
+
 #include "engine/ScriptMember.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbols.h"
@@ -55,8 +57,11 @@ ScriptTestMovie::ScriptTestMovie() {
     channelCount = 70;
     colorDepth = 0;
     setWindow(&window);
-    // The script members the spans' behaviours come from, then the handlers.
-    addMember(new ScriptMember(3, 1, 2, String()));
+    // The script members, as the quiz game's cast has them (3 is the movie
+    // script), then the movie handlers.
+    for (const int32_t script :
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 291})
+        addMember(new ScriptMember(script, 1, script == 3 ? 2 : 1, String()));
     for (const auto& [frame, label] :
          std::initializer_list<std::pair<int32_t, const char*>>{{2, "title"},
                                                                 {15, "menu"},
@@ -106,11 +111,14 @@ void ScriptTestMovie::addNamed(int32_t type, const char* name) {
 
 void ScriptTestMovie::addSpan(int32_t id, int32_t startFrame, int32_t endFrame, int32_t channel,
                               const char* memberName) {
-    int32_t memberNum = 0;
-    if (memberName) {
-        const Value member = this->member(Value::fromCString(memberName));
-        if (member.ilk() == sym("member")) memberNum = member.as<Member>()->memberNum;
-    }
+    const Value member = this->member(Value::fromCString(memberName));
+    EXPECT_EQ(member.ilk(), sym("member")) << memberName;
+    addSpan(id, startFrame, endFrame, channel,
+            member.ilk() == sym("member") ? member.as<Member>()->memberNum : 0);
+}
+
+void ScriptTestMovie::addSpan(int32_t id, int32_t startFrame, int32_t endFrame, int32_t channel,
+                              int32_t memberNum) {
     programs_.push_back({9, 1, 10, memberNum});
     const std::vector<int32_t>& words = programs_.back();
     addScoreSpan(id, startFrame, endFrame, channel, words.data(),
@@ -197,9 +205,12 @@ int32_t ScriptTest::spriteIntProp(int32_t channel, int32_t id) const {
 }
 
 std::string ScriptTest::spriteMemberName(int32_t channel) const {
+    // The member a script set shows from the next frame change on; its
+    // numbers are the sprite's at once.
     IntSprite* target = sprite(channel);
-    if (!target || !target->member) return "<none>";
-    return std::string(target->member->name.view());
+    if (!target) return "<none>";
+    const Member* member = movie->memberByNumber(target->memberNum, target->castLibNum);
+    return member ? std::string(member->name.view()) : "<none>";
 }
 
 void ScriptTest::callHandler(int32_t symbol, std::vector<Value> arguments) {
@@ -208,4 +219,89 @@ void ScriptTest::callHandler(int32_t symbol, std::vector<Value> arguments) {
         pointers.push_back(&argument);
     Value result;
     movie->callMovieHandler(symbol, &result, Args(pointers.data(), pointers.size()));
+}
+
+namespace {
+
+struct SpanRow {
+    int32_t id;
+    int32_t startFrame;
+    int32_t endFrame;
+    int32_t channel;
+    const char* member;  // a picture; null: the frame script's member
+    int32_t scriptMember;
+};
+
+// The game's spans that the scripts need, by the ids of the quiz game's score
+// (ids from 5000 on carry no behaviour). Per game g the frames are 50g + 8
+// (intro), 50g + 9 (between questions) and the question frames after it.
+std::vector<SpanRow> quizSpans() {
+    std::vector<SpanRow> rows{
+        {1, 1, 1, 0, nullptr, 291},       {5000, 1, 1, 7, "picture", 0},
+        {9, 2, 449, 30, "picture", 0},    {11, 3, 3, 0, nullptr, 6},
+        {5001, 3, 3, 4, "picture", 0},    {15, 3, 449, 29, "sound-on", 0},
+        {21, 15, 15, 0, nullptr, 5},      {23, 15, 15, 5, "picture", 0},
+        {24, 15, 15, 6, "picture", 0},    {25, 15, 15, 7, "picture", 0},
+        {26, 15, 15, 8, "picture", 0},    {33, 20, 20, 0, nullptr, 5},
+        {35, 20, 20, 5, "picture", 0},    {37, 20, 20, 7, "picture", 0},
+        {41, 25, 25, 0, nullptr, 15},     {52, 25, 25, 12, "picture", 0},
+        {64, 30, 30, 0, nullptr, 18},     {66, 30, 30, 3, "picture", 0},
+        {68, 30, 30, 5, "picture", 0},    {78, 35, 35, 0, nullptr, 5},
+        {113, 40, 40, 0, nullptr, 5},     {5002, 40, 40, 5, "picture", 0},
+        {123, 40, 40, 14, "picture", 0},  {5003, 44, 44, 0, nullptr, 16},
+        {128, 44, 45, 5, "picture", 0},   {130, 44, 44, 7, "picture", 0},
+        {131, 45, 45, 0, nullptr, 5},     {132, 45, 45, 7, "picture", 0},
+        {5004, 45, 45, 8, "con1", 0},     {134, 45, 45, 9, "picture", 0},
+        {5005, 45, 45, 10, "picture", 0},
+    };
+    // The keyboard: Q, A and B on channels 4 to 6, the other letter keys
+    // showing Q, then DEL and OK.
+    for (int32_t key = 0; key < 28; ++key) {
+        const int32_t channel = key < 25 ? key + 4 : key + 6;
+        const char* letter = key == 1 ? "A" : key == 2 ? "B" : "Q";
+        rows.push_back({81 + key, 35, 35, channel, key < 26 ? letter : "picture", 0});
+    }
+    for (int32_t button = 0; button < 8; ++button)
+        rows.push_back({115 + button, 40, 40, 6 + button, "picture", 0});
+    const int32_t loopIds[] = {151, 392, 827, 1117, 1518, 2033, 2253, 2613};
+    const int32_t startIds[] = {156, 397, 832, 1122, 1523, 2038, 2258, 2618};
+    const int32_t runningIds[] = {161, 402, 837, 1127, 1528, 2043, 2263, 2623};
+    const int32_t answerIds[] = {163, 404, 839, 1130, 1530, 2045, 2265, 2625};
+    const int32_t backIds[] = {172, 413, 848, 1139, 1539, 2054, 2282, 2634};
+    const int32_t buttonIds[] = {152, 393, 828, 1118, 1519, 2034, 2254, 2614};
+    const int32_t questions[] = {40, 32, 32, 40, 32, 24, 32, 24};
+    for (int32_t g = 1; g <= 8; ++g) {
+        const auto i = static_cast<std::size_t>(g - 1);
+        const int32_t intro = 50 * g + 8;
+        const int32_t first = 50 * g + 10;
+        const int32_t last = 50 * g + 9 + questions[i];
+        rows.push_back({loopIds[i], intro, intro, 0, nullptr, 5});
+        rows.push_back({buttonIds[i], intro, intro, 4, "picture", 0});
+        rows.push_back({buttonIds[i] + 2, intro, intro, 6, "picture", 0});
+        rows.push_back({startIds[i], intro + 1, intro + 1, 0, nullptr, 2});
+        rows.push_back({runningIds[i], first, last, 0, nullptr, 1});
+        for (int32_t button = 0; button < 4; ++button)
+            rows.push_back({answerIds[i] + button, first, 50 * g + 49, 11 + button, "buttom_1", 0});
+        rows.push_back({6000 + g, first, last, 27, "picture", 0});
+        rows.push_back({backIds[i], first, 50 * g + 49, 28, "picture", 0});
+        rows.push_back({6100 + g, first, last, 65, "picture", 0});
+    }
+    // Game 6 dims its channels 51 to 59 after an answer.
+    for (int32_t channel = 51; channel <= 59; ++channel)
+        rows.push_back({6200 + channel, 310, 333, channel, "picture", 0});
+    std::stable_sort(rows.begin(), rows.end(), [](const SpanRow& a, const SpanRow& b) {
+        return a.startFrame != b.startFrame ? a.startFrame < b.startFrame : a.channel < b.channel;
+    });
+    return rows;
+}
+
+}  // namespace
+
+void ScriptTestMovie::layOutQuizScore() {
+    for (const SpanRow& row : quizSpans()) {
+        if (row.member)
+            addSpan(row.id, row.startFrame, row.endFrame, row.channel, row.member);
+        else
+            addSpan(row.id, row.startFrame, row.endFrame, row.channel, row.scriptMember);
+    }
 }

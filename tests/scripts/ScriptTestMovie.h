@@ -52,9 +52,14 @@ class ScriptTestMovie final : public Movie {
     // A member of the kind (a built-in symbol id) under the name, numbered
     // from 400 on.
     void addNamed(int32_t type, const char* name);
-    // A span showing the member named (or nothing for null).
+    // A span showing the member named, or the member of that number.
     void addSpan(int32_t id, int32_t startFrame, int32_t endFrame, int32_t channel,
-                 const char* memberName = nullptr);
+                 const char* memberName);
+    void addSpan(int32_t id, int32_t startFrame, int32_t endFrame, int32_t channel,
+                 int32_t memberNum);
+    // The quiz game's screens in small: the spans that carry behaviours, by
+    // their ids, and the sprites their scripts change; see the .cpp.
+    void layOutQuizScore();
     void setField(const char* name, const char* text);
     // The text of a field member, or "<none>".
     std::string fieldText(const char* name) const;
