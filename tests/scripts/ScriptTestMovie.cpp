@@ -155,8 +155,10 @@ void ScriptTest::SetUp() {
          {"no_sound", "title_loop", "intro_loop", "show_score", "buttom_sound", "buttom_back",
           "gamestart", "sound_right", "sound_x", "timeover", "timeover1"})
         movie->addNamed(sym("sound"), sound);
-    for (const char* picture : {"buttom_1", "buttom2", "sign1", "sign2", "t_over", "sound-on",
-                                "sound-off", "con1", "con2", "con3", "A", "B", "Q", "picture"})
+    for (const char* picture : {"buttom_1",  "buttom2", "sign1",   "sign2",   "t_over",  "sound-on",
+                                "sound-off", "con1",    "con2",    "con3",    "A",       "B",
+                                "Q",         "picture", "game1_n", "game2_n", "game3_n", "game4_n",
+                                "game5_n",   "game6_n", "game7_n", "game8_n"})
         movie->addNamed(sym("bitmap"), picture);
 }
 
@@ -181,6 +183,14 @@ void ScriptTest::advanceTicks(int32_t ticks) {
 
 void ScriptTest::nextFrame() {
     clock.advance(34);
+    movie->tick();
+}
+
+void ScriptTest::frameAtTimer(int32_t ticks) {
+    while (movie->timer() < ticks)
+        clock.advance(1);
+    // The frame is due only a frame period after the last one.
+    ASSERT_GE(Movie::clockMilliseconds() - movie->lastAdvanceTime, 1000 / movie->tempo);
     movie->tick();
 }
 
@@ -237,22 +247,24 @@ struct SpanRow {
 // (intro), 50g + 9 (between questions) and the question frames after it.
 std::vector<SpanRow> quizSpans() {
     std::vector<SpanRow> rows{
-        {1, 1, 1, 0, nullptr, 291},       {5000, 1, 1, 7, "picture", 0},
-        {9, 2, 449, 30, "picture", 0},    {11, 3, 3, 0, nullptr, 6},
-        {5001, 3, 3, 4, "picture", 0},    {15, 3, 449, 29, "sound-on", 0},
-        {21, 15, 15, 0, nullptr, 5},      {23, 15, 15, 5, "picture", 0},
-        {24, 15, 15, 6, "picture", 0},    {25, 15, 15, 7, "picture", 0},
-        {26, 15, 15, 8, "picture", 0},    {33, 20, 20, 0, nullptr, 5},
-        {35, 20, 20, 5, "picture", 0},    {37, 20, 20, 7, "picture", 0},
-        {41, 25, 25, 0, nullptr, 15},     {52, 25, 25, 12, "picture", 0},
-        {64, 30, 30, 0, nullptr, 18},     {66, 30, 30, 3, "picture", 0},
-        {68, 30, 30, 5, "picture", 0},    {78, 35, 35, 0, nullptr, 5},
-        {113, 40, 40, 0, nullptr, 5},     {5002, 40, 40, 5, "picture", 0},
-        {123, 40, 40, 14, "picture", 0},  {5003, 44, 44, 0, nullptr, 16},
-        {128, 44, 45, 5, "picture", 0},   {130, 44, 44, 7, "picture", 0},
-        {131, 45, 45, 0, nullptr, 5},     {132, 45, 45, 7, "picture", 0},
-        {5004, 45, 45, 8, "con1", 0},     {134, 45, 45, 9, "picture", 0},
-        {5005, 45, 45, 10, "picture", 0},
+        {1, 1, 1, 0, nullptr, 291},         {5000, 1, 1, 7, "picture", 0},
+        {9, 2, 449, 30, "picture", 0},      {11, 3, 3, 0, nullptr, 6},
+        {5001, 3, 3, 4, "picture", 0},      {15, 3, 449, 29, "sound-on", 0},
+        {21, 15, 15, 0, nullptr, 5},        {23, 15, 15, 5, "picture", 0},
+        {24, 15, 15, 6, "picture", 0},      {25, 15, 15, 7, "picture", 0},
+        {26, 15, 15, 8, "picture", 0},      {33, 20, 20, 0, nullptr, 5},
+        {35, 20, 20, 5, "picture", 0},      {37, 20, 20, 7, "picture", 0},
+        {41, 25, 25, 0, nullptr, 15},       {52, 25, 25, 12, "picture", 0},
+        {64, 30, 30, 0, nullptr, 18},       {66, 30, 30, 3, "picture", 0},
+        {68, 30, 30, 5, "picture", 0},      {78, 35, 35, 0, nullptr, 5},
+        {113, 40, 40, 0, nullptr, 5},       {5002, 40, 40, 5, "picture", 0},
+        {123, 40, 40, 14, "picture", 0},    {5003, 44, 44, 0, nullptr, 16},
+        {128, 44, 45, 5, "picture", 0},     {130, 44, 44, 7, "picture", 0},
+        {131, 45, 45, 0, nullptr, 5},       {132, 45, 45, 7, "picture", 0},
+        {5004, 45, 45, 8, "con1", 0},       {134, 45, 45, 9, "picture", 0},
+        {5005, 45, 45, 10, "picture", 0},   {7, 2, 15, 2, "picture", 0},
+        {1108, 200, 208, 9, "picture", 0},  {2059, 310, 310, 35, "picture", 0},
+        {2248, 350, 358, 18, "picture", 0},
     };
     // The keyboard: Q, A and B on channels 4 to 6, the other letter keys
     // showing Q, then DEL and OK.

@@ -87,6 +87,9 @@ class ScriptTest : public ::testing::Test {
     void advanceTicks(int32_t ticks);
     // One frame advance at the movie's tempo.
     void nextFrame();
+    // The next frame advance, with the clock set so that the script clock
+    // reads exactly ticks during it.
+    void frameAtTimer(int32_t ticks);
     // Plays a frame as a script's go would.
     void goTo(int32_t frame);
     // A sprite event (bit) sent to the sprite in the channel.
