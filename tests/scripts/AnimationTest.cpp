@@ -6,15 +6,8 @@
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
 
-class AnimationTest : public ScriptTest {
+class AnimationTest : public QuizScoreTest {
   protected:
-    void SetUp() override {
-        ScriptTest::SetUp();
-        movie->layOutQuizScore();
-        load();
-        nextFrame();
-    }
-
     Value behaviour(int32_t channel) const {
         return sprite(channel)->scriptInstanceList.as<List>()->elementAt(1);
     }

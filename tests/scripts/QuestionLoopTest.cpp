@@ -17,15 +17,8 @@ int32_t scoreOf(int32_t game) {
 
 }  // namespace
 
-class QuestionLoopTest : public ScriptTest {
+class QuestionLoopTest : public QuizScoreTest {
   protected:
-    void SetUp() override {
-        ScriptTest::SetUp();
-        movie->layOutQuizScore();
-        load();
-        nextFrame();  // frame 1 and startMovie
-    }
-
     // Starts game g from its intro frame with the start button.
     void startGame(int32_t g) {
         movieGlobals.currentGame = Value::fromInteger(g);

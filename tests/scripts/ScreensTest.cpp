@@ -12,19 +12,9 @@ constexpr int32_t kMouseDown = 32;
 
 }  // namespace
 
-class ScreensTest : public ScriptTest {
+class ScreensTest : public QuizScoreTest {
   protected:
-    void SetUp() override {
-        ScriptTest::SetUp();
-        movie->layOutQuizScore();
-        load();
-    }
-
-    // Past the loading bar: frame 1 played and startMovie run.
-    void start() {
-        nextFrame();
-        sounds.clear();
-    }
+    void start() { sounds.clear(); }
 
     void tap(int32_t channel) {
         sounds.clear();
@@ -33,7 +23,6 @@ class ScreensTest : public ScriptTest {
 };
 
 TEST_F(ScreensTest, TheLoadingBarGrowsWithTheClockAndLetsGoAt180) {
-    nextFrame();
     ASSERT_EQ(movie->currentFrame, 1);
     for (const auto& [ticks, width] :
          std::initializer_list<std::pair<int32_t, int32_t>>{{40, 20}, {101, 50}, {178, 89}}) {

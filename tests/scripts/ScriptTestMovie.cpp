@@ -317,3 +317,10 @@ void ScriptTestMovie::layOutQuizScore() {
             addSpan(row.id, row.startFrame, row.endFrame, row.channel, row.scriptMember);
     }
 }
+
+void QuizScoreTest::SetUp() {
+    ScriptTest::SetUp();
+    movie->layOutQuizScore();
+    load();
+    nextFrame();
+}

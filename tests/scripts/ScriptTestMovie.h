@@ -106,3 +106,10 @@ class ScriptTest : public ::testing::Test {
     platform::ScopedClock clockInstalled{clock};
     ScriptTestMovie* movie = nullptr;
 };
+
+// A test on the quiz score in small, loaded, with its first frame played (and
+// so startMovie run).
+class QuizScoreTest : public ScriptTest {
+  protected:
+    void SetUp() override;
+};

@@ -27,15 +27,8 @@ TEST(AgeTableTest, TotalsGiveTheirAges) {
         EXPECT_EQ(ageForTotal(Value::fromInteger(total)), age) << total;
 }
 
-class TestResultTest : public ScriptTest {
+class TestResultTest : public QuizScoreTest {
   protected:
-    void SetUp() override {
-        ScriptTest::SetUp();
-        movie->layOutQuizScore();
-        load();
-        nextFrame();
-    }
-
     void finishTest(std::vector<int32_t> scores) {
         Value scratch;
         for (std::size_t i = 0; i < scores.size(); ++i)
