@@ -12,6 +12,7 @@
 class IntImage;
 class Member;
 class Movie;
+class Point;
 
 // What changed on a sprite since the Movie last applied it.
 namespace sprite_change {
@@ -38,6 +39,9 @@ inline constexpr int32_t kMouseWithin = 1024;
 inline constexpr int32_t kKeyDown = 2048;
 inline constexpr int32_t kKeyUp = 4096;
 inline constexpr int32_t kIdle = 8192;
+// The events that make a sprite a target of presses and of rollovers.
+inline constexpr int32_t kMouseEvents = kMouseDown | kMouseUp | kMouseUpOutside;
+inline constexpr int32_t kRolloverEvents = kMouseEnter | kMouseLeave | kMouseWithin;
 }  // namespace event_bit
 
 // The handler symbol an event bit is sent as; 0 for anything that is not
@@ -66,6 +70,10 @@ class IntSprite : public ValueObject {
     // The ValueObject operations.
     String toString() override;
     ValueObject* duplicate() override;
+    // The sprite methods (intersects, within, mapStageToMember,
+    // mapMemberToStage, sendSprite); any other symbol goes to the script
+    // instances in turn, each given a reference to the sprite first.
+    bool callMethod(int32_t symbol, Value& result, Args args, bool fromCall) override;
     // The script instances first (the first answer that is not void), then
     // the sprite's own properties; void for ids it does not know.
     Value& getProp(Value& result, int32_t id) override;
@@ -102,6 +110,21 @@ class IntSprite : public ValueObject {
     // Sends one event bit to each script instance in turn; answers whether
     // any handled it.
     bool sendSpriteEvent(int32_t bit);
+    // The hit tests between two sprites: by quads when either has one in
+    // use, else by rects (edges inclusive); intersects also asks the mattes
+    // when the other sprite is drawn with the matte ink. Not symmetric.
+    bool intersects(IntSprite& other);
+    bool within(const IntSprite& other) const;
+    // A stage point to the member's pixel under it and back, through the
+    // quad; void when the point is outside (or nothing maps it).
+    Value& mapStageToMember(Value& result, const Point& p) const;
+    Value& mapMemberToStage(Value& result, const Point& p) const;
+    // The sprite quad of a kind that draws an image: the quad of a rect of
+    // that size with its registration point at the loc, turned, skewed and
+    // flipped as the sprite is, unless a script set the quad; rect becomes
+    // the quad's bounds.
+    void computeSpriteQuad(float regX, float regY, float quadWidth, float quadHeight);
+
     // This sprite takes source's state (a sprite that changes kind hands it on).
     void copyState(const IntSprite& source);
 

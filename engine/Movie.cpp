@@ -12,6 +12,7 @@
 #include "imaging/ImageMethods.h"
 #include "imaging/IntImage.h"
 #include "platform/Clock.h"
+#include "platform/Random.h"
 #include "platform/VirtualScreen.h"
 #include "values/List.h"
 #include "values/SymbolTable.h"
@@ -49,7 +50,7 @@ Movie::Movie() : ValueObject(sym("movie")), actorList(Value::adoptObject(new Lis
     itemDelimiter.assignCString(",");
     lastAdvanceTime = clockMilliseconds();
     timerBase = ticksNow();
-    std::srand(static_cast<unsigned>(lastAdvanceTime));
+    platform::seedRandom(static_cast<uint32_t>(lastAdvanceTime));
     lastIdleTime = lastAdvanceTime;
     lastRolloverTime = lastAdvanceTime;
     // A second movie, or a test that registered them first, finds the names
@@ -290,7 +291,7 @@ bool Movie::setProp(int32_t id, const Value& value) {
             rolloverPeriod = value->toInteger();
             return true;
         case sym("randomSeed"):
-            std::srand(static_cast<unsigned>(value->toInteger()));
+            platform::seedRandom(static_cast<uint32_t>(value->toInteger()));
             return true;
         case sym("itemDelimiter"):
             if (value.ilk() == sym("string")) itemDelimiter = String(*value.as<String>(), 1, 1);

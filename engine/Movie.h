@@ -62,6 +62,9 @@ class Movie : public ValueObject {
     void destroy(int32_t flags) override;
     String toString() override;
     ValueObject* duplicate() override;
+    // The built-in functions that scripts reach by symbol; symbols that are
+    // no built-in go to the movie handlers.
+    bool callMethod(int32_t symbol, Value& result, Args args, bool fromCall) override;
     Value& getProp(Value& result, int32_t id) override;
     bool setProp(int32_t id, const Value& value) override;
 
@@ -143,6 +146,50 @@ class Movie : public ValueObject {
 
     // ---- Script services ----
     Value& makeSpriteRef(Value& result, int32_t channel);
+    // The built-ins the compiled scripts call directly. Each answers result.
+    // sprite(x): a reference to channel x (a number), channel 1 (any string)
+    // or the member number's channel; x itself for a reference.
+    Value& sprite(Value& result, const Value& x);
+    // string(x): x itself for a String, a symbol's name, else x's printed form.
+    Value& string(Value& result, const Value& x);
+    // symbol(x): the symbol of a text (registered when new), x itself for a symbol.
+    Value& symbol(Value& result, const Value& x);
+    // point(x, y): an integer point unless x or y is a float.
+    Value& point(Value& result, const Value& x, const Value& y);
+    static Value& makeIntPoint(Value& result, int32_t x, int32_t y);
+    static Value& makeFloatPoint(Value& result, double x, double y);
+    // random(n): 1 to n; the raw 15-bit draw for n below 1.
+    int32_t random(int32_t n);
+    // field(x): the text of the field member x names; void for anything else.
+    Value& field(Value& result, const Value& x);
+    // put value after target: target is the caller's variable, which gets a
+    // copy of its own first when the string is shared.
+    Value& putAfter(Value& result, const Value& value, Value& target);
+    // a & b.
+    Value& concat(Value& result, const Value& a, const Value& b);
+    // stopMovie, then the window closes.
+    void quit();
+    // Plays the sound member that sound names (a number in castLib 1, a name
+    // or a member) on a mixer channel; the number 0 stops the channel.
+    // result := the integer 0.
+    Value& playSound(Value& result, int32_t channel, const Value& sound);
+
+    // ---- What the member kinds supply (stand-ins until they land) ----
+    // A new empty bitmap member at that place, of the stage's depth; null
+    // when none can be made.
+    virtual Member* makeBitmapMember(int32_t memberNum, int32_t castLibNum);
+    // A sound member's play on a mixer channel, and the mixer's stop.
+    virtual void playSoundMember(Member& member, int32_t channel);
+    virtual void stopSoundChannel(int32_t channel);
+    // A bitmap member's 1-bit matte (made on first use); null for none.
+    virtual IntImage* memberMatte(Member& member);
+
+    // ---- Hit testing ----
+    // The topmost sprite under the stage point (x, y) that wants one of the
+    // mask's events (event bits; 0 for any sprite), the visible ones only
+    // when asked: its channel, 0 for none. The input code hit-tests presses
+    // with event_bit::kMouseEvents and rollovers with event_bit::kRolloverEvents.
+    int32_t spriteAt(int32_t x, int32_t y, int32_t mask, bool visibleOnly);
     // The symbol() built-in's registration of a name: its id, or a new one
     // from nextSymbolId.
     int32_t symbolFor(const String& name);
@@ -238,6 +285,19 @@ class Movie : public ValueObject {
         char itemDelimiter() const override { return movie_.itemDelimiter.text()[0]; }
         int32_t symbolFor(const String& name) override { return movie_.symbolFor(name); }
         ValueObject* movieObject() override { return &movie_; }
+        bool propListLiterals() const override { return movie_.propListLiterals != 0; }
+        Value& makeSpriteRef(Value& result, int32_t channel) override {
+            return movie_.makeSpriteRef(result, channel);
+        }
+        Value& sprite(Value& result, const Value& x) override { return movie_.sprite(result, x); }
+        Value& member(Value& result, const Value& x) override {
+            result = movie_.member(x);
+            return result;
+        }
+        Value& memberInCastLib(Value& result, const Value& x, const Value& castLib) override {
+            result = movie_.memberInCastLib(x, castLib);
+            return result;
+        }
 
       private:
         Movie& movie_;
@@ -253,6 +313,12 @@ class Movie : public ValueObject {
 
     // The destructor's steps, run once.
     void end();
+    // The built-ins of callMethod that take more than a line.
+    void newBitmap(Value& result, Args args);
+    void sendAllSprites(Value& result, Args args);
+    void sendSprite(Value& result, Args args);
+    void callHandlerOn(Value& result, Args args);
+    void callChunkMethod(int32_t symbol, Value& result, Args args);
     void render();
     void present();
     void startSpritesOfFrame(int32_t frame, std::vector<Value>& started);

@@ -1,5 +1,7 @@
 #include "values/MovieContext.h"
 
+#include "values/Value.h"
+
 namespace {
 MovieContext* current = nullptr;
 }
@@ -18,4 +20,24 @@ int32_t currentFloatPrecision() {
 
 char currentItemDelimiter() {
     return current ? current->itemDelimiter() : ',';
+}
+
+Value& MovieContext::makeSpriteRef(Value& result, int32_t) {
+    result.makeVoid();
+    return result;
+}
+
+Value& MovieContext::sprite(Value& result, const Value&) {
+    result.makeVoid();
+    return result;
+}
+
+Value& MovieContext::member(Value& result, const Value&) {
+    result.makeVoid();
+    return result;
+}
+
+Value& MovieContext::memberInCastLib(Value& result, const Value&, const Value&) {
+    result.makeVoid();
+    return result;
 }

@@ -11,6 +11,12 @@
 #include "values/String.h"
 #include "values/Symbol.h"
 
+Value newPointOf(const Value& x, const Value& y) {
+    if (x.ilk() != sym("float") && y.ilk() != sym("float"))
+        return Value::adoptObject(new Point(x->toInteger(), y->toInteger()));
+    return Value::adoptObject(new Point(x->toFloat(), y->toFloat()));
+}
+
 float narrowToFloat32(double value) {
     // Between FLT_MAX and FLT_MAX plus half its step a double still rounds
     // to FLT_MAX; from there on it rounds to infinity.

@@ -57,6 +57,10 @@ class Point final : public ValueObject, public PoolAllocated {
 };
 static_assert(fitsPoolCell<Point>);
 
+// The built-in point(x, y): an integer point of the two toInteger answers
+// unless either value is a float, else a float point of their toFloat.
+Value newPointOf(const Value& x, const Value& y);
+
 // A coordinate narrowed to float32, defined for every double: one beyond
 // float32's range becomes what it rounds to (the largest float or an infinity).
 float narrowToFloat32(double value);

@@ -8,6 +8,7 @@
 #include "host/HostSystem.h"
 #include "imaging/IntImage.h"
 #include "platform/DebuggerOutput.h"
+#include "platform/Random.h"
 #include "tests/engine/TestMovie.h"
 #include "tests/support/TestMovieContext.h"
 #include "values/List.h"
@@ -56,11 +57,11 @@ TEST_F(MovieTest, PropertiesAreSetAsTheirTableSays) {
     EXPECT_EQ(movie->exitLock, 0);
     movie->setProp(sym("exitLock"), Value::fromInteger(1));
     EXPECT_EQ(movie->exitLock, 1);
-    // randomSeed seeds the C library's generator.
-    std::srand(7);
-    const int firstOfSeven = std::rand();
+    // randomSeed seeds the movie's generator.
+    platform::seedRandom(7);
+    const int32_t firstOfSeven = platform::nextRandom();
     EXPECT_TRUE(movie->setProp(sym("randomSeed"), Value::fromInteger(7)));
-    EXPECT_EQ(std::rand(), firstOfSeven);
+    EXPECT_EQ(platform::nextRandom(), firstOfSeven);
     // Values of the wrong kind change nothing.
     movie->setProp(sym("itemDelimiter"), Value::fromInteger(5));
     EXPECT_EQ(std::string(movie->itemDelimiter.view()), ";");

@@ -80,6 +80,40 @@ Value BoxMember::createSprite(Movie& movie, const ScoreSpanRef& span) {
     return Value::adoptObject(sprite);
 }
 
+// ---- KindMember ---------------------------------------------------------------------------------
+
+KindMember::KindMember(int32_t memberNum, int32_t castLibNum, const char* name, int32_t type,
+                       int32_t memberWidth, int32_t memberHeight)
+    : Member(memberNum, castLibNum, String(name)),
+      memberWidth(memberWidth),
+      memberHeight(memberHeight) {
+    this->type = type;
+    loaded = true;
+    ++alive;
+}
+
+Value KindMember::createSprite(Movie& movie, const ScoreSpanRef& span) {
+    return Value::adoptObject(new IntSprite(&movie, span));
+}
+
+bool KindMember::callMethod(int32_t symbol, Value& result, Args args, bool fromCall) {
+    if (symbol != sym("putAfter")) return Member::callMethod(symbol, result, args, fromCall);
+    if (args.size() == 1) text += textOf(*args[0]).view();
+    result = Value::fromString(String(std::string_view(text)));
+    return true;
+}
+
+Value& KindMember::getProp(Value& result, int32_t id) {
+    if (id == sym("rect")) {
+        result = Value::adoptObject(new Rect(0, 0, memberWidth, memberHeight));
+    } else if (id == sym("text")) {
+        result = Value::fromString(String(std::string_view(text)));
+    } else {
+        Member::getProp(result, id);
+    }
+    return result;
+}
+
 // ---- TestMovie ----------------------------------------------------------------------------------
 
 TestMovie::TestMovie(int32_t frames, int32_t channels) {
@@ -118,6 +152,24 @@ Value& TestMovie::clearGlobals(Value& result) {
 Value& TestMovie::emptyHook(Value& result) {
     result.makeVoid();
     return result;
+}
+
+Member* TestMovie::makeBitmapMember(int32_t memberNum, int32_t castLibNum) {
+    return makeBitmap ? makeBitmap(memberNum, castLibNum) : nullptr;
+}
+
+void TestMovie::playSoundMember(Member& member, int32_t channel) {
+    soundCalls.push_back("play " + std::to_string(member.memberNum) + " on " +
+                         std::to_string(channel));
+}
+
+void TestMovie::stopSoundChannel(int32_t channel) {
+    soundCalls.push_back("stop " + std::to_string(channel));
+}
+
+IntImage* TestMovie::memberMatte(Member& member) {
+    const auto found = mattes.find(&member);
+    return found == mattes.end() ? nullptr : found->second;
 }
 
 void TestMovie::onMovieHandler(int32_t symbol, TestScript::Handler handler) {

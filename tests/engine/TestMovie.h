@@ -75,6 +75,25 @@ class BoxMember final : public Member {
     int32_t boxHeight;
 };
 
+// A member of a given kind and size with a name: it answers its rect
+// (0, 0, width, height), the text property, and records the putAfter calls
+// that reach it.
+class KindMember final : public Member {
+  public:
+    KindMember(int32_t memberNum, int32_t castLibNum, const char* name, int32_t type,
+               int32_t memberWidth = 0, int32_t memberHeight = 0);
+
+    Value createSprite(Movie& movie, const ScoreSpanRef& span) override;
+    bool callMethod(int32_t symbol, Value& result, Args args, bool fromCall) override;
+    Value& getProp(Value& result, int32_t id) override;
+
+    int32_t memberWidth;
+    int32_t memberHeight;
+    std::string text;
+    static inline int32_t alive = 0;
+    ~KindMember() override { --alive; }
+};
+
 // The small movie the engine tests play: a 240 x 320 stage (the display's
 // size), tempo 30, a few frames and channels, behaviours made per span id by
 // test functions, and a movie script whose handlers tests set.
@@ -86,6 +105,13 @@ class TestMovie final : public Movie {
     Value& newScriptInstance(Value& result, int32_t memberNum, int32_t castLibNum) override;
     Value& clearGlobals(Value& result) override;
     Value& emptyHook(Value& result) override;
+    // The member kinds' services, recorded: bitmaps come from makeBitmap
+    // (none by default), sounds are logged as "play <member> on <channel>" and
+    // "stop <channel>", mattes come from the map.
+    Member* makeBitmapMember(int32_t memberNum, int32_t castLibNum) override;
+    void playSoundMember(Member& member, int32_t channel) override;
+    void stopSoundChannel(int32_t channel) override;
+    IntImage* memberMatte(Member& member) override;
 
     // Registers a movie handler, implemented by the movie script (member 3).
     void onMovieHandler(int32_t symbol, TestScript::Handler handler);
@@ -102,6 +128,9 @@ class TestMovie final : public Movie {
     // makes new instances.
     std::map<int32_t, std::function<std::vector<Value>(int32_t channel)>> behaviors;
     RecordingWindow recorder;
+    std::function<Member*(int32_t memberNum, int32_t castLibNum)> makeBitmap;
+    std::vector<std::string> soundCalls;
+    std::map<const Member*, IntImage*> mattes;
 
     static constexpr int32_t kMovieScriptMember = 3;
 

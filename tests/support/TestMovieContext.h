@@ -15,9 +15,11 @@ class TestMovieContext final : public MovieContext {
     int32_t floatPrecision() const override { return precision; }
     char itemDelimiter() const override { return delimiter; }
     int32_t symbolFor(const String& name) override;
+    bool propListLiterals() const override { return propLists; }
 
     int32_t precision = 4;
     char delimiter = ',';
+    bool propLists = false;
     int32_t nextSymbolId = kFirstRuntimeSymbol;
 };
 
