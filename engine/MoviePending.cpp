@@ -1,12 +1,7 @@
-// Temporary: stands in for the media reader, the input code and the media
-// member kinds until they land; each group is replaced by its own file.
+// Temporary: stands in for the input code and the media member kinds until
+// they land; each group is replaced by its own file.
 #include "engine/Member.h"
 #include "engine/Movie.h"
-
-// The media reader: every media file passes.
-bool Movie::validateMedia() {
-    return true;
-}
 
 // The input code: no rollover.
 void Movie::checkRollover() {}
