@@ -1,6 +1,8 @@
 # The README's commands. `make test` sets the machine up, builds the whole
 # suite twice (optimised with assertions, then AddressSanitizer +
-# UndefinedBehaviorSanitizer) and runs it; it fails when any test fails.
+# UndefinedBehaviorSanitizer) and runs it, then builds and runs the sound
+# tests, which share work with the mixing thread, under ThreadSanitizer; it
+# fails when any test fails.
 
 PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev libgmock-dev \
             libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format \
@@ -13,7 +15,7 @@ CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: setup build test test-release test-asan fuzz fuzz-smoke format clean
+.PHONY: setup build test test-release test-asan test-tsan fuzz fuzz-smoke format clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -33,6 +35,10 @@ build/asan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 
+build/tsan/build.ninja: CMakeLists.txt
+	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE_THREAD=ON \
+	  -DORVEL_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+
 build: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 
@@ -44,6 +50,12 @@ test-asan: setup build/asan/build.ninja
 	cmake --build build/asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+# Only the sound tests: the rest of the program runs on one thread.
+test-tsan: setup build/tsan/build.ninja
+	cmake --build build/tsan -j $(JOBS) --target sound_tests
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir build/tsan -R '^sound_tests\.' --output-on-failure -j $(JOBS)
 
 build/fuzz/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
@@ -66,7 +78,7 @@ fuzz-smoke: fuzz
 	  rm -rf $$scratch; \
 	done
 
-test: test-release test-asan fuzz-smoke
+test: test-release test-asan test-tsan fuzz-smoke
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

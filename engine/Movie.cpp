@@ -9,6 +9,7 @@
 #include "engine/MovieWindow.h"
 #include "engine/ScriptMember.h"
 #include "host/HostSystem.h"
+#include "host/SoundMixer.h"
 #include "imaging/ImageMethods.h"
 #include "imaging/IntImage.h"
 #include "platform/Clock.h"
@@ -86,6 +87,10 @@ void Movie::destroy(int32_t flags) {
 void Movie::end() {
     ended_ = true;
     symbolTable.clear();
+    if (soundMixer) {
+        for (int32_t channel = 1; channel <= SoundMixer::kChannelCount; ++channel)
+            soundMixer->stopChannel(channel);
+    }
     unloadMembersAtEnd();
     for (std::size_t c = 0; c < channels.size(); ++c) {
         if (IntSprite* sprite = channelSprite(static_cast<int32_t>(c))) {

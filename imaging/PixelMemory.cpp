@@ -3,16 +3,8 @@
 #include <cstdlib>
 
 namespace {
-MemberPurger* currentPurger = nullptr;
 std::size_t allocationLimit = kDefaultPixelAllocationLimit;
 }  // namespace
-
-MemberPurger* memberPurger() {
-    return currentPurger;
-}
-void setMemberPurger(MemberPurger* purger) {
-    currentPurger = purger;
-}
 
 void PixelMemoryDeleter::operator()(uint8_t* bytes) const {
     std::free(bytes);

@@ -4,18 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-// What imaging asks of the current movie when pixel memory runs out: unload
-// members that are not in use until about goalBytes are free. The Movie
-// implements it; without one nothing is purged.
-class MemberPurger {
-  public:
-    virtual ~MemberPurger() = default;
-    // Answers true when more than the goal was freed.
-    virtual bool purgeMembers(int32_t goalBytes) = 0;
-};
-
-MemberPurger* memberPurger();
-void setMemberPurger(MemberPurger* purger);
+#include "host/MemberPurger.h"
 
 // Pixel memory: zero-filled heap blocks. One block larger than the
 // allocation limit is refused as the device's memory would refuse it, so a

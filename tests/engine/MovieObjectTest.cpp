@@ -6,8 +6,10 @@
 #include "engine/IntSprite.h"
 #include "engine/Movie.h"
 #include "host/HostSystem.h"
+#include "host/SoundMixer.h"
 #include "imaging/IntImage.h"
 #include "platform/DebuggerOutput.h"
+#include "platform/FakeWaveOutput.h"
 #include "platform/Random.h"
 #include "tests/engine/TestMovie.h"
 #include "tests/support/TestMovieContext.h"
@@ -245,6 +247,25 @@ TEST_F(MovieTest, AMovieEndedByItsLastReferenceTearsDownOnce) {
     Value held = Value::adoptObject(new TestMovie);
     held.makeVoid();
     symbolTable.registerBuiltins();
+}
+
+TEST_F(MovieTest, TheMoviesEndStopsTheSoundChannels) {
+    platform::FakeWaveOutput output;
+    output.refuseDevice(0);  // no thread mixing: the channels stay as played
+    platform::ScopedWaveOutput installed(output);
+    SoundMixer mixer(22050, true);
+    soundMixer = &mixer;
+    const std::vector<uint8_t> bytes(100, 200);
+    auto* sound =
+        new SoundBuffer(platform::pcm8Format(2, 22050), bytes.data(), bytes.data() + bytes.size());
+    for (const int32_t channel : {1, 8})
+        mixer.playChannel(sound, channel, true);
+    endMovie();
+    EXPECT_FALSE(mixer.isChannelBusy(1));
+    EXPECT_FALSE(mixer.isChannelBusy(8));
+    EXPECT_EQ(sound->count, 1);
+    SoundBuffer::release(sound);
+    soundMixer = nullptr;
 }
 
 // ---- copyState ----------------------------------------------------------------------------

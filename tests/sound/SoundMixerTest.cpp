@@ -1,0 +1,321 @@
+#include "host/SoundMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/FakeWaveOutput.h"
+#include "tests/sound/SoundFixtures.h"
+
+namespace {
+
+using namespace soundtest;
+using platform::FakeWaveOutput;
+
+constexpr int32_t kBlockFrames = SoundMixer::kBlockFrames;
+constexpr int32_t kBlockBytes = SoundMixer::kBlockBytes;
+
+// A mixer whose device never opens: its thread never mixes, so the test
+// drives mixChannels by hand.
+class MixingTest : public ::testing::Test {
+  protected:
+    std::vector<uint8_t> mixBlock() {
+        std::vector<uint8_t> out(kBlockBytes, 0xEE);
+        std::lock_guard guard(mixer.lock);
+        mixed = mixer.mixChannels(kBlockFrames, out.data());
+        return out;
+    }
+
+    FakeWaveOutput output;
+    const bool refused = (output.refuseDevice(0), true);
+    platform::ScopedWaveOutput installed{output};
+    SoundMixer mixer{22050, true};
+    bool mixed = false;
+};
+
+// Left and right of the sound's frame i: distinct values that never repeat
+// within a block.
+uint8_t patternLeft(size_t frame) {
+    return static_cast<uint8_t>(128 + frame % 97);
+}
+uint8_t patternRight(size_t frame) {
+    return static_cast<uint8_t>(128 - frame % 89);
+}
+SoundBuffer* patternSound(int32_t frames) {
+    return makeSound(
+        frames, 2, [](size_t i) { return i % 2 == 0 ? patternLeft(i / 2) : patternRight(i / 2); });
+}
+
+TEST_F(MixingTest, FullScaleChannelsClipToTheByteRange) {
+    ASSERT_FALSE(mixer.hasDevice());
+    struct Row {
+        uint8_t sample;
+        uint8_t expected;
+    };
+    for (const Row& row : {Row{255, 255}, Row{0, 0}}) {
+        SoundBuffer* sound = makeSound(kBlockFrames, 2, [&](size_t) { return row.sample; });
+        for (int32_t channel = 1; channel <= 8; ++channel)
+            mixer.playChannel(sound, channel, true);
+        const std::vector<uint8_t> out = mixBlock();
+        EXPECT_EQ(out, std::vector<uint8_t>(kBlockBytes, row.expected)) << int{row.sample};
+        for (int32_t channel = 1; channel <= 8; ++channel)
+            mixer.stopChannel(channel);
+        EXPECT_EQ(sound->count, 1);
+        SoundBuffer::release(sound);
+    }
+}
+
+TEST_F(MixingTest, ChannelsSumAroundSilence) {
+    SoundBuffer* up = makeSound(10, 1, [](size_t) { return 128 + 10; });
+    SoundBuffer* down = makeSound(10, 2, [](size_t i) { return i % 2 ? 128 - 3 : 128 - 30; });
+    mixer.playChannel(up, 2, false);
+    mixer.playChannel(down, 7, false);
+    const std::vector<uint8_t> out = mixBlock();
+    EXPECT_EQ(out[0], 128 + 10 - 30);  // a mono sound goes to both sides
+    EXPECT_EQ(out[1], 128 + 10 - 3);
+    EXPECT_EQ(out[2 * 10], 128);
+    SoundBuffer::release(up);
+    SoundBuffer::release(down);
+}
+
+TEST_F(MixingTest, AShortSoundEndsAndLeavesSilence) {
+    SoundBuffer* sound = patternSound(1000);
+    mixer.playChannel(sound, 1, false);
+    EXPECT_EQ(sound->count, 2);
+    EXPECT_TRUE(mixer.isChannelBusy(1));
+    const std::vector<uint8_t> out = mixBlock();
+    for (size_t frame = 0; frame < 1000; ++frame) {
+        ASSERT_EQ(out[2 * frame], patternLeft(frame)) << frame;
+        ASSERT_EQ(out[2 * frame + 1], patternRight(frame)) << frame;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 2000, out.end()),
+              std::vector<uint8_t>(2 * 536, 128));
+    EXPECT_FALSE(mixer.isChannelBusy(1));
+    EXPECT_EQ(sound->count, 1);
+    mixBlock();
+    EXPECT_FALSE(mixed);  // nothing busy: nothing mixed
+    SoundBuffer::release(sound);
+}
+
+TEST_F(MixingTest, ALoopingSoundStartsAgainWithoutAGap) {
+    SoundBuffer* sound = patternSound(1000);
+    mixer.playChannel(sound, 3, true);
+    mixBlock();
+    mixBlock();
+    const std::vector<uint8_t> out = mixBlock();  // frames 3072 to 4607 of the loop
+    for (size_t frame = 0; frame < kBlockFrames; ++frame) {
+        const size_t at = (2 * kBlockFrames + frame) % 1000;
+        ASSERT_EQ(out[2 * frame], patternLeft(at)) << frame;
+        ASSERT_EQ(out[2 * frame + 1], patternRight(at)) << frame;
+    }
+    EXPECT_TRUE(mixer.isChannelBusy(3));
+    mixer.stopChannel(3);
+    EXPECT_EQ(sound->count, 1);
+    SoundBuffer::release(sound);
+}
+
+TEST_F(MixingTest, AStereoSoundWithAnOddByteCountStillEnds) {
+    std::vector<uint8_t> bytes(2 * 1000 + 1, 128 + 5);
+    auto* sound = new SoundBuffer(kOutput, bytes.data(), bytes.data() + bytes.size());
+    mixer.playChannel(sound, 1, false);
+    std::vector<uint8_t> out = mixBlock();
+    EXPECT_EQ(out[2 * 999 + 1], 128 + 5);
+    EXPECT_EQ(out[2 * 1000], 128);  // the lone byte is not a frame
+    EXPECT_FALSE(mixer.isChannelBusy(1));
+
+    mixer.playChannel(sound, 1, true);
+    out = mixBlock();
+    EXPECT_EQ(out[2 * 1000], 128 + 5);  // the loop wraps at the last whole frame
+    mixer.stopChannel(1);
+    SoundBuffer::release(sound);
+}
+
+TEST_F(MixingTest, ASoundWithoutAWholeFrameNeverPlays) {
+    SoundBuffer* busy = patternSound(100);
+    for (const size_t length : {size_t{0}, size_t{1}}) {
+        std::vector<uint8_t> bytes(length + 1, 200);
+        auto* empty = new SoundBuffer(kOutput, bytes.data(), bytes.data() + length);
+        mixer.playChannel(empty, 4, true);
+        EXPECT_FALSE(mixer.isChannelBusy(4)) << length;
+        EXPECT_EQ(empty->count, 1);
+        // On a busy channel it replaces the sound playing, which ends.
+        mixer.playChannel(busy, 5, false);
+        mixer.playChannel(empty, 5, true);
+        EXPECT_FALSE(mixer.isChannelBusy(5));
+        EXPECT_EQ(busy->count, 1);
+        SoundBuffer::release(empty);
+    }
+    SoundBuffer::release(busy);
+}
+
+TEST_F(MixingTest, ChannelNumbersOutsideOneToEightAreIgnored) {
+    SoundBuffer* sound = patternSound(10);
+    for (const int32_t channel : {0, 9, -1, 1000}) {
+        mixer.playChannel(sound, channel, false);
+        mixer.stopChannel(channel);
+        EXPECT_EQ(sound->count, 1) << channel;
+        EXPECT_FALSE(mixer.isChannelBusy(channel)) << channel;
+    }
+    mixBlock();
+    EXPECT_FALSE(mixed);
+    SoundBuffer::release(sound);
+}
+
+TEST_F(MixingTest, StartingABusyChannelReplacesItsSound) {
+    SoundBuffer* first = makeSound(5000, 2, [](size_t) { return 10; });
+    SoundBuffer* second = patternSound(2000);
+    mixer.playChannel(first, 6, false);
+    mixBlock();
+    mixer.playChannel(second, 6, false);
+    EXPECT_EQ(first->count, 1);
+    EXPECT_EQ(second->count, 2);
+    const std::vector<uint8_t> out = mixBlock();
+    EXPECT_EQ(out[0], patternLeft(0));  // from its start
+    EXPECT_EQ(out[1], patternRight(0));
+    mixer.close();
+    EXPECT_EQ(second->count, 1);  // closing gives the channels' sounds back
+    SoundBuffer::release(first);
+    SoundBuffer::release(second);
+}
+
+// ---- format choice and the device ---------------------------------------------------------
+
+TEST(SoundMixerFormat, TheAskedRateOrTheNextLowerListedOneIsChosen) {
+    using namespace platform;
+    constexpr uint32_t all = kStereo8Bit11025 | kStereo8Bit22050 | kStereo8Bit44100;
+    struct Row {
+        uint32_t caps;
+        int32_t asked;
+        int32_t chosen;  // 0: no format, no device
+    };
+    for (const Row& row :
+         {Row{all, 44100, 44100}, Row{kStereo8Bit22050, 44100, 22050},
+          Row{kStereo8Bit11025, 44999, 11025}, Row{all, 22050, 22050},
+          Row{kStereo8Bit44100, 22050, 0}, Row{all, 11025, 11025}, Row{kStereo8Bit22050, 11025, 0},
+          Row{all, 8000, 0}, Row{all, 48000, 0}, Row{0, 22050, 0}}) {
+        FakeWaveOutput output({row.caps});
+        ScopedWaveOutput installed(output);
+        SoundMixer mixer(row.asked, true);
+        EXPECT_EQ(mixer.hasDevice(), row.chosen != 0) << row.caps << " " << row.asked;
+        EXPECT_EQ(output.isOpen(), row.chosen != 0);
+        if (row.chosen != 0) {
+            EXPECT_EQ(output.openFormat(), pcm8Format(2, static_cast<uint32_t>(row.chosen)));
+            EXPECT_EQ(mixer.outputRate(), row.chosen);
+        }
+    }
+}
+
+TEST(SoundMixerFormat, DevicesAreTriedInOrderUntilOneOpens) {
+    FakeWaveOutput output({platform::kStereo8Bit22050}, 3);
+    output.refuseDevice(0);
+    output.refuseDevice(1);
+    platform::ScopedWaveOutput installed(output);
+    SoundMixer mixer(22050, true);
+    EXPECT_TRUE(mixer.hasDevice());
+    EXPECT_EQ(output.openedDevice(), 2);
+    mixer.close();
+    EXPECT_FALSE(output.isOpen());
+}
+
+TEST(SoundMixerFormat, MonoOutputIsNotServed) {
+    FakeWaveOutput output;
+    platform::ScopedWaveOutput installed(output);
+    SoundMixer mixer(22050, false);
+    EXPECT_FALSE(mixer.hasDevice());
+}
+
+// ---- the mixing thread --------------------------------------------------------------------
+
+class MixingThreadTest : public ::testing::Test {
+  protected:
+    FakeWaveOutput output;
+    platform::ScopedWaveOutput installed{output};
+    SoundMixer mixer{22050, true};
+};
+
+TEST_F(MixingThreadTest, ASoundPlaysThroughTheDeviceAndTheThreadThenSleeps) {
+    SoundBuffer* sound = patternSound(1000);
+    mixer.playChannel(sound, 1, false);
+    ASSERT_TRUE(output.waitForWrites(1));
+    std::vector<uint8_t> block = output.written()[0];
+    EXPECT_EQ(block[0], patternLeft(0));
+    EXPECT_EQ(block[2 * 999 + 1], patternRight(999));
+    EXPECT_EQ(block[2 * 1000], 128);
+    EXPECT_FALSE(mixer.isChannelBusy(1));  // ended while the block was mixed
+    {
+        std::lock_guard guard(mixer.lock);
+        EXPECT_EQ(sound->count, 1);
+    }
+    // The device finishes the block: nothing is busy, so nothing is written.
+    EXPECT_TRUE(output.completeNext());
+    EXPECT_FALSE(output.waitForWrites(2, std::chrono::milliseconds(50)));
+    // The next sound wakes the thread at once.
+    mixer.playChannel(sound, 2, false);
+    ASSERT_TRUE(output.waitForWrites(2));
+    EXPECT_EQ(output.written()[1][0], patternLeft(0));
+    mixer.close();
+    SoundBuffer::release(sound);
+}
+
+TEST_F(MixingThreadTest, TwoBlocksAreQueuedAndEachFinishedOneIsRefilled) {
+    SoundBuffer* sound = patternSound(5000);
+    mixer.playChannel(sound, 8, false);
+    ASSERT_TRUE(output.waitForWrites(2));
+    EXPECT_FALSE(output.waitForWrites(3, std::chrono::milliseconds(50)));
+    EXPECT_EQ(output.queuedCount(), 2u);
+    ASSERT_TRUE(output.completeNext());
+    ASSERT_TRUE(output.waitForWrites(3));
+    const std::vector<std::vector<uint8_t>> blocks = output.written();
+    for (size_t b = 0; b < 3; ++b) {
+        const size_t frame = b * kBlockFrames;
+        EXPECT_EQ(blocks[b][0], patternLeft(frame)) << b;
+        EXPECT_EQ(blocks[b][1], patternRight(frame)) << b;
+    }
+    EXPECT_TRUE(mixer.isChannelBusy(8));
+    // Closing while blocks are queued stops the thread and gives the sound back.
+    mixer.close();
+    EXPECT_FALSE(output.isOpen());
+    EXPECT_FALSE(mixer.isChannelBusy(8));
+    EXPECT_EQ(sound->count, 1);
+    SoundBuffer::release(sound);
+}
+
+TEST_F(MixingThreadTest, BusyQueriesDoNotWaitForTheMixingThread) {
+    SoundBuffer* sound = patternSound(300);
+    for (int round = 0; round < 20; ++round) {
+        mixer.playChannel(sound, 1, false);
+        while (mixer.isChannelBusy(1))
+            std::this_thread::yield();
+        while (output.completeNext()) {
+        }
+    }
+    mixer.close();
+    EXPECT_EQ(sound->count, 1);
+    SoundBuffer::release(sound);
+}
+
+TEST(SoundMixerNullOutput, ASoundEndsAtThePaceItWouldPlay) {
+    const std::unique_ptr<platform::WaveOutput> output = platform::makeNullWaveOutput();
+    platform::ScopedWaveOutput installed(*output);
+    SoundMixer mixer(22050, true);
+    ASSERT_TRUE(mixer.hasDevice());
+    // Five blocks, about 350 ms: the first two are mixed at once, the rest
+    // as the output hands blocks back.
+    SoundBuffer* sound = patternSound(5 * kBlockFrames);
+    const auto start = std::chrono::steady_clock::now();
+    mixer.playChannel(sound, 1, false);
+    while (mixer.isChannelBusy(1) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(mixer.isChannelBusy(1));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(180));
+    mixer.close();
+    EXPECT_EQ(sound->count, 1);
+    SoundBuffer::release(sound);
+}
+
+}  // namespace
