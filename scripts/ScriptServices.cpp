@@ -1,17 +1,16 @@
 #include "scripts/ScriptServices.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "engine/IntSprite.h"
 #include "engine/Member.h"
 #include "engine/Movie.h"
 #include "engine/SpriteRef.h"
+#include "host/SoundMixer.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbols.h"
 #include "values/List.h"
-#include "values/Symbol.h"
-#include "values/SymbolTable.h"
+#include "values/ValueParser.h"
 
 Movie* scriptMovie() {
     return currentMovie;
@@ -77,20 +76,21 @@ void setSpriteMember(int32_t channel, const Value& memberName) {
     sprite->setProp(sym("member"), memberNamed(memberName));
 }
 
+// The reference that the sprite built-in gives for the channel.
+Value spriteReference(int32_t channel) {
+    Value ref;
+    if (currentMovie) currentMovie->sprite(ref, Value::fromInteger(channel));
+    return ref;
+}
+
 Value spriteRefProp(int32_t channel, int32_t property) {
     Value result;
-    if (!currentMovie) return result;
-    Value ref;
-    currentMovie->makeSpriteRef(ref, channel);
-    ref->getProp(result, property);
+    spriteReference(channel)->getProp(result, property);
     return result;
 }
 
 void setSpriteRefProp(int32_t channel, int32_t property, const Value& value) {
-    if (!currentMovie) return;
-    Value ref;
-    currentMovie->makeSpriteRef(ref, channel);
-    ref->setProp(property, value);
+    spriteReference(channel)->setProp(property, value);
 }
 
 // ---- Members and fields ----
@@ -105,34 +105,27 @@ void setFieldText(const char* field, const Value& text) {
 }
 
 Value fieldText(const char* field) {
-    const Value member = memberNamed(textValue(field));
     Value result;
-    if (member.ilk() == sym("member") && member.as<Member>()->type == sym("field"))
-        member->getProp(result, sym("text"));
+    if (currentMovie) currentMovie->field(result, textValue(field));
     return result;
 }
 
 void putAfterField(const char* field, const Value& text) {
-    const Value member = memberNamed(textValue(field));
-    if (member.ilk() != sym("member")) return;
+    if (!currentMovie) return;
+    Value target = memberNamed(textValue(field));
     Value scratch;
-    member->callWith(scratch, sym("putAfter"), text);
+    currentMovie->putAfter(scratch, text, target);
 }
 
 // ---- Sounds ----
 
-ScriptSoundObserver scriptSoundObserver = nullptr;
-
 void playSound(int32_t channel, const Value& sound) {
-    if (!currentMovie) return;
-    if (scriptSoundObserver) scriptSoundObserver(channel, sound);
-    Member* member = currentMovie->memberByValue(sound);
-    if (member == nullptr || member->type != sym("sound")) return;
+    Value scratch;
+    if (currentMovie) currentMovie->playSound(scratch, channel, sound);
 }
 
 bool soundChannelBusy(int32_t channel) {
-    (void)channel;
-    return false;
+    return soundMixer != nullptr && soundMixer->isChannelBusy(channel);
 }
 
 void playMusic(const char* music) {
@@ -187,40 +180,38 @@ void callMovieHandler(int32_t symbol) {
 }
 
 int32_t randomNumber(int32_t n) {
-    const int32_t raw = std::rand();
-    return n >= 1 ? raw % n + 1 : raw;
+    return currentMovie ? currentMovie->random(n) : 1;
 }
 
 Value stringOf(const Value& value) {
-    if (value.ilk() == sym("string")) return value;
-    if (value.ilk() == sym("symbol"))
-        return Value::fromString(symbolTable.symbolName(value.as<Symbol>()->id));
-    return Value::fromString(value->toString());
+    Value result;
+    if (currentMovie) currentMovie->string(result, value);
+    return result;
 }
 
 Value concatValues(const Value& a, const Value& b) {
-    const Value left = stringOf(a);
     Value result;
-    left->callWith(result, sym("concat"), b);
+    if (currentMovie) currentMovie->concat(result, a, b);
     return result;
 }
 
 void quitMovie() {
-    if (!currentMovie) return;
-    callMovieHandler(sym("stopMovie"));
-    currentMovie->requestClose();
+    if (currentMovie) currentMovie->quit();
 }
 
 int32_t availableMemory() {
     return currentMovie ? currentMovie->availableMemory() : 0;
 }
 
-Value readTextFile(const char*) {
-    return Value();
+Value readTextFile(const char* name) {
+    return currentMovie ? currentMovie->readTextFile(textValue(name)) : Value();
 }
 
-void writeTextFile(const char*, const Value&) {}
+void writeTextFile(const char* name, const Value& text) {
+    if (currentMovie) currentMovie->writeTextFile(textValue(name), text);
+}
 
-Value valueFromText(const Value&) {
-    return Value();
+Value valueFromText(const Value& text) {
+    Value result;
+    return valueFromString(result, text);
 }

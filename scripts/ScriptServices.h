@@ -44,9 +44,6 @@ void putAfterField(const char* field, const Value& text);
 
 // Sounds: the member (a name) on a sound channel.
 void playSound(int32_t channel, const Value& sound);
-// Told of every sound a script plays, before the movie plays it; for tests.
-using ScriptSoundObserver = void (*)(int32_t channel, const Value& sound);
-extern ScriptSoundObserver scriptSoundObserver;
 bool soundChannelBusy(int32_t channel);
 // How long the named sound member plays, in milliseconds; 0 when unknown.
 int32_t soundLengthMilliseconds(const char* sound);

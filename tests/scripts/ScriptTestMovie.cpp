@@ -6,7 +6,6 @@
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbols.h"
 #include "scripts/ScriptFactories.h"
-#include "scripts/ScriptServices.h"
 #include "values/String.h"
 #include "values/SymbolTable.h"
 
@@ -105,6 +104,10 @@ Value& ScriptTestMovie::emptyHook(Value& result) {
     return result;
 }
 
+void ScriptTestMovie::playSoundMember(Member& member, int32_t channel) {
+    if (soundLog) soundLog->emplace_back(channel, std::string(member.name.view()));
+}
+
 void ScriptTestMovie::addNamed(int32_t type, const char* name) {
     addMember(new NamedMember(nextMember_++, type, name));
 }
@@ -137,16 +140,12 @@ std::string ScriptTestMovie::fieldText(const char* name) const {
 
 // ---- ScriptTest ---------------------------------------------------------------------------------
 
-SoundLog ScriptTest::sounds;
-
 void ScriptTest::SetUp() {
     resetMovieGlobals();
     sounds.clear();
-    scriptSoundObserver = [](int32_t channel, const Value& sound) {
-        sounds.emplace_back(channel, std::string(textOf(sound).view()));
-    };
-    std::srand(1);
+    platform::seedRandom(1);
     movie = new ScriptTestMovie;
+    movie->soundLog = &sounds;
     for (const char* field : {"Time_Left", "points", "po_1", "po_2", "FREE", "sign_name", "soc_1",
                               "soc_2", "soc_3", "soc_4", "soc_5", "soc_6", "soc_7", "soc_8",
                               "soc_total", "soc_age", "hi_name", "hi_score"})
@@ -165,7 +164,6 @@ void ScriptTest::SetUp() {
 void ScriptTest::TearDown() {
     if (movie) movie->destroy(kDestroyFree);
     movie = nullptr;
-    scriptSoundObserver = nullptr;
     resetMovieGlobals();
     symbolTable.registerBuiltins();
 }

@@ -12,8 +12,12 @@
 #include "engine/Movie.h"
 #include "engine/MovieWindow.h"
 #include "platform/Clock.h"
+#include "platform/Random.h"
 #include "values/String.h"
 #include "values/Value.h"
+
+// The sounds scripts played, as (channel, name).
+using SoundLog = std::vector<std::pair<int32_t, std::string>>;
 
 // A member of a given kind and name whose sprites are plain sprites; a field
 // keeps its text as the movie's fields do (printing what it is given).
@@ -48,6 +52,8 @@ class ScriptTestMovie final : public Movie {
     Value& newScriptInstance(Value& result, int32_t memberNum, int32_t castLibNum) override;
     Value& clearGlobals(Value& result) override;
     Value& emptyHook(Value& result) override;
+    // Sounds are logged, not played.
+    void playSoundMember(Member& member, int32_t channel) override;
 
     // A member of the kind (a built-in symbol id) under the name, numbered
     // from 400 on.
@@ -65,14 +71,13 @@ class ScriptTestMovie final : public Movie {
     std::string fieldText(const char* name) const;
 
     NullWindow window;
+    // Where the sounds played are logged; none when null.
+    SoundLog* soundLog = nullptr;
 
   private:
     std::vector<std::vector<int32_t>> programs_;
     int32_t nextMember_ = 400;
 };
-
-// The sounds scripts played, as (channel, name).
-using SoundLog = std::vector<std::pair<int32_t, std::string>>;
 
 // Every test of the scripts: a manual clock, a fresh ScriptTestMovie the test
 // lays out and then loads, the globals reset, and a log of the sounds played.
@@ -100,7 +105,7 @@ class ScriptTest : public ::testing::Test {
     // Runs a movie handler with the arguments.
     void callHandler(int32_t symbol, std::vector<Value> arguments = {});
 
-    static SoundLog sounds;
+    SoundLog sounds;
 
     platform::ManualClock clock{1000};
     platform::ScopedClock clockInstalled{clock};
