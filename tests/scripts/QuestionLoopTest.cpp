@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/Movie.h"
+#include "host/SoundMixer.h"
+#include "platform/FakeWaveOutput.h"
 #include "scripts/MovieGlobals.h"
+#include "scripts/QuestionLoop.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
 
@@ -204,6 +209,36 @@ TEST_F(QuestionLoopTest, SoundOffStartsWithoutASound) {
     ASSERT_TRUE(sendToSprite(rightChannel(3), kMouseDown));
     EXPECT_EQ(scoreOf(3), 10);
     EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(QuestionLoopTest, TheStartWaitsForTheStartSoundButNotForAStalledDevice) {
+    // A device that never opens consumes nothing: a sound on it never ends.
+    platform::FakeWaveOutput output;
+    output.refuseDevice(0);
+    platform::ScopedWaveOutput installed{output};
+    SoundMixer mixer(22050, true);
+    soundMixer = &mixer;
+    std::vector<uint8_t> samples(2 * 22050, 128);
+    SoundBuffer* sound =
+        new SoundBuffer(mixer.format, samples.data(), samples.data() + samples.size());
+    mixer.playChannel(sound, 1, false);
+    ASSERT_TRUE(mixer.isChannelBusy(1));
+    const int32_t before = Movie::clockMilliseconds();
+    startGame(1);
+    const int32_t waited = Movie::clockMilliseconds() - before;
+    EXPECT_GE(waited, kStartSoundUnknownLengthMs);
+    EXPECT_LE(waited, kStartSoundUnknownLengthMs + 5);
+    // The clock starts after the wait, and the first question shows.
+    EXPECT_EQ(movie->timer(), 0);
+    EXPECT_GT(movie->currentFrame, 59);
+    // An idle channel is not waited for.
+    mixer.stopChannel(1);
+    const int32_t idle = Movie::clockMilliseconds();
+    startGame(2);
+    EXPECT_EQ(Movie::clockMilliseconds(), idle);
+    soundMixer = nullptr;
+    mixer.close();
+    SoundBuffer::release(sound);
 }
 
 TEST_F(QuestionLoopTest, TheBackButtonLeavesTheGame) {
