@@ -26,6 +26,10 @@ constexpr std::array<int32_t, 51> ageThresholds = [] {
 }();
 static_assert(ageThresholds[50] == 0 && ageThresholds[48] == 60);
 
+// DEL asks the name for its characters 1 to n - 1: a char chunk, given by the
+// id of its symbol.
+static_assert(sym("char") == 298);
+
 constexpr int32_t kScoreBase = 10000;
 constexpr int32_t kNameLimit = 10;
 constexpr int32_t kDeleteKey = 32;
