@@ -8,6 +8,8 @@ constexpr int32_t kLeft = 37;
 constexpr int32_t kUp = 38;
 constexpr int32_t kRight = 39;
 constexpr int32_t kDown = 40;
+static_assert(kUp == kLeft + 1 && kRight == kLeft + 2 && kDown == kLeft + 3,
+              "rotatedArrow steps through the arrows in the order of their codes");
 
 // The arrows turn with the stage, so that Up still points up on the screen.
 int32_t rotatedArrow(int32_t virtualKey, int32_t rotation) {
