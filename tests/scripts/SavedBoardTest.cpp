@@ -1,12 +1,7 @@
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "platform/ProgramFolder.h"
 #include "scripts/MovieGlobals.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
@@ -28,29 +23,12 @@ std::string defaultEntries() {
 class SavedBoardTest : public ScriptTest {
   protected:
     void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("orvel-board-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        platform::setProgramFolder(folder_.string());
         ScriptTest::SetUp();
         load();
     }
-    void TearDown() override {
-        ScriptTest::TearDown();
-        platform::setProgramFolder("");
-        std::filesystem::remove_all(folder_);
-    }
 
-    void save(const std::string& text) { std::ofstream(folder_ / "velmar1.txt") << text; }
-    std::string saved() const {
-        std::ifstream in(folder_ / "velmar1.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void save(const std::string& text) { folder_.write("velmar1.txt", text); }
+    std::string saved() const { return folder_.read("velmar1.txt"); }
     // startMovie, then stopMovie: the text the run leaves.
     std::string runAndQuit() {
         callHandler(sym("startMovie"));
@@ -58,7 +36,7 @@ class SavedBoardTest : public ScriptTest {
         return saved();
     }
 
-    std::filesystem::path folder_;
+    ScopedProgramFolder folder_;
 };
 
 TEST_F(SavedBoardTest, AFirstRunSavesTheDefaultBoard) {

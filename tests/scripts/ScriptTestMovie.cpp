@@ -1,6 +1,10 @@
 #include "tests/scripts/ScriptTestMovie.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ProgramFolder.h"
 
 #include "engine/ScriptMember.h"
 #include "scripts/MovieGlobals.h"
@@ -321,4 +325,29 @@ void QuizScoreTest::SetUp() {
     movie->layOutQuizScore();
     load();
     nextFrame();
+}
+
+ScopedProgramFolder::ScopedProgramFolder() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("orvel-scripts-" + std::string(test->test_suite_name()) + "-" + test->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    platform::setProgramFolder(folder_.string());
+}
+
+ScopedProgramFolder::~ScopedProgramFolder() {
+    platform::setProgramFolder("");
+    std::filesystem::remove_all(folder_);
+}
+
+void ScopedProgramFolder::write(const std::string& file, const std::string& text) const {
+    std::ofstream(folder_ / file, std::ios::binary) << text;
+}
+
+std::string ScopedProgramFolder::read(const std::string& file) const {
+    std::ifstream in(folder_ / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,4 +118,19 @@ class ScriptTest : public ::testing::Test {
 class QuizScoreTest : public ScriptTest {
   protected:
     void SetUp() override;
+};
+
+// A program folder of the test's own, for the saved board; removed after.
+class ScopedProgramFolder {
+  public:
+    ScopedProgramFolder();
+    ~ScopedProgramFolder();
+    ScopedProgramFolder(const ScopedProgramFolder&) = delete;
+    ScopedProgramFolder& operator=(const ScopedProgramFolder&) = delete;
+
+    void write(const std::string& file, const std::string& text) const;
+    std::string read(const std::string& file) const;
+
+  private:
+    std::filesystem::path folder_;
 };
