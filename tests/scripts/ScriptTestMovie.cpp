@@ -328,25 +328,19 @@ void QuizScoreTest::SetUp() {
 }
 
 ScopedProgramFolder::ScopedProgramFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("orvel-scripts-" + std::string(test->test_suite_name()) + "-" + test->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    platform::setProgramFolder(folder_.string());
+    platform::setProgramFolder(folder_.path());
 }
 
 ScopedProgramFolder::~ScopedProgramFolder() {
     platform::setProgramFolder("");
-    std::filesystem::remove_all(folder_);
 }
 
 void ScopedProgramFolder::write(const std::string& file, const std::string& text) const {
-    std::ofstream(folder_ / file, std::ios::binary) << text;
+    std::ofstream(folder_.path() + file, std::ios::binary) << text;
 }
 
 std::string ScopedProgramFolder::read(const std::string& file) const {
-    std::ifstream in(folder_ / file, std::ios::binary);
+    std::ifstream in(folder_.path() + file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

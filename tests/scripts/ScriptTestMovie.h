@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "engine/MovieWindow.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "platform/TemporaryFolder.h"
 #include "values/String.h"
 #include "values/Value.h"
 
@@ -132,5 +132,5 @@ class ScopedProgramFolder {
     std::string read(const std::string& file) const;
 
   private:
-    std::filesystem::path folder_;
+    platform::TemporaryFolder folder_;
 };
