@@ -1,5 +1,5 @@
 #include <array>
-#include <cstdio>
+#include <string>
 
 #include "engine/Movie.h"
 #include "scripts/MovieGlobals.h"
@@ -34,9 +34,7 @@ const char* musicOfFrame(int32_t frame) {
 // go "game1" ... "game8" for a game number; nothing for another.
 void goToGame(int32_t game) {
     if (game < 1 || game > 8) return;
-    char label[8];
-    std::snprintf(label, sizeof label, "game%d", game);
-    goToLabel(label);
+    goToLabel(("game" + std::to_string(game)).c_str());
 }
 
 Value newGameScores() {

@@ -1,7 +1,7 @@
 #include "scripts/TestResult.h"
 
 #include <array>
-#include <cstdio>
+#include <string>
 
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
@@ -57,11 +57,8 @@ int32_t ageForTotal(const Value& total) {
 void TestFinishScript::beginSprite(HandlerArguments) {
     MovieGlobals& g = movieGlobals;
     stopMusic();
-    char field[8];
-    for (int32_t game = 1; game <= 8; ++game) {
-        std::snprintf(field, sizeof field, "soc_%d", game);
-        setFieldText(field, itemOf(g.gameScores, game));
-    }
+    for (int32_t game = 1; game <= 8; ++game)
+        setFieldText(("soc_" + std::to_string(game)).c_str(), itemOf(g.gameScores, game));
     Value total = itemOf(g.gameScores, 1);
     for (int32_t game = 2; game <= 8; ++game) {
         Value sum;
