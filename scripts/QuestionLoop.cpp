@@ -56,7 +56,7 @@ void startGame() {
     g.questionIndex = integerValue(1);
     g.feedbackActive = 0;
     if (equalsInteger(g.soundOn, 1)) waitForStartSound();
-    if (Movie* movie = scriptMovie()) movie->startTimer();
+    restartScriptClock();
     const int32_t game = g.currentGame->toInteger();
     Value frame;
     addValues(frame, itemOf(g.questionList, 1), integerValue(betweenQuestionsFrame(game)));

@@ -1,7 +1,6 @@
 #include <array>
 #include <string>
 
-#include "engine/Movie.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbols.h"
 #include "scripts/QuestionLoop.h"
@@ -90,7 +89,7 @@ void stepOverButton(int32_t channel) {
 }  // namespace
 
 void LoadingBarScript::beginSprite(HandlerArguments) {
-    if (Movie* movie = scriptMovie()) movie->startTimer();
+    restartScriptClock();
 }
 
 void LoadingBarScript::exitFrame(HandlerArguments) {
@@ -102,7 +101,7 @@ void LoadingBarScript::exitFrame(HandlerArguments) {
 
 void TitleScreenScript::beginSprite(HandlerArguments) {
     stopMusic();
-    if (Movie* movie = scriptMovie()) movie->startTimer();
+    restartScriptClock();
     playMusic("title_loop");
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "engine/IntSprite.h"
-#include "engine/Member.h"
 #include "engine/Movie.h"
 #include "engine/SpriteRef.h"
 #include "host/SoundMixer.h"
@@ -12,12 +11,12 @@
 #include "values/List.h"
 #include "values/ValueParser.h"
 
-Movie* scriptMovie() {
-    return currentMovie;
-}
-
 int32_t scriptClock() {
     return currentMovie ? currentMovie->timer() : 0;
+}
+
+void restartScriptClock() {
+    if (currentMovie) currentMovie->startTimer();
 }
 
 Value integerValue(int32_t n) {
@@ -36,10 +35,6 @@ Value itemOf(const Value& list, int32_t position) {
     Value result;
     valueGetAt(list, result, position);
     return result;
-}
-
-int32_t integerItemOf(const Value& list, int32_t position) {
-    return itemOf(list, position)->toInteger();
 }
 
 void setItemOf(const Value& list, int32_t position, const Value& value) {
@@ -76,12 +71,16 @@ void setSpriteMember(int32_t channel, const Value& memberName) {
     sprite->setProp(sym("member"), memberNamed(memberName));
 }
 
+namespace {
+
 // The reference that the sprite built-in gives for the channel.
 Value spriteReference(int32_t channel) {
     Value ref;
     if (currentMovie) currentMovie->sprite(ref, Value::fromInteger(channel));
     return ref;
 }
+
+}  // namespace
 
 Value spriteRefProp(int32_t channel, int32_t property) {
     Value result;
@@ -137,6 +136,7 @@ void stopMusic() {
 }
 
 int32_t soundLengthMilliseconds(const char*) {
+    // The sound members do not tell their length yet.
     return 0;
 }
 

@@ -6,16 +6,15 @@
 #include "values/Value.h"
 
 class IntSprite;
-class Movie;
 
 // What the compiled handlers ask of the current movie, in the few forms they
 // use: sprites by channel, members and fields by name, sounds, frames, movie
 // handlers and the built-in functions. Every call is quiet when something is
 // missing (no movie, no such member).
 
-Movie* scriptMovie();
-// Ticks since the last startTimer.
+// Ticks since the last restart (the movie's timer).
 int32_t scriptClock();
+void restartScriptClock();
 
 // Value helpers.
 Value integerValue(int32_t n);
@@ -23,7 +22,6 @@ Value textValue(const char* text);
 bool equalsInteger(const Value& value, int32_t n);
 // Item position of a list (void when not a list or out of range).
 Value itemOf(const Value& list, int32_t position);
-int32_t integerItemOf(const Value& list, int32_t position);
 void setItemOf(const Value& list, int32_t position, const Value& value);
 
 // Sprites. The integer properties go to the channel's sprite object (they
