@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/CollectingReporter.h"
+#include "bench/RateReporter.h"
 #include "imaging/CopyPixels.h"
 #include "imaging/IntImage.h"
 
@@ -294,14 +294,11 @@ int main(int argc, char** argv) {
         add(c.name + "/generic", [&c] { c.ours(BlitRoute::kGenericOnly); });
         add(c.name + "/" + c.referenceName, c.reference);
     }
-    CollectingReporter reporter("Mpixel/s", 1e6);
+    RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
 
-    auto rate = [&](const std::string& name) {
-        const auto found = reporter.rates.find(name);
-        return found == reporter.rates.end() ? 0.0 : found->second / 1e6;
-    };
+    auto rate = [&](const std::string& name) { return reporter.mpixels(name); };
     for (const Case& c : cases) {
         const double reference = rate(c.name + "/" + c.referenceName);
         if (reference <= 0.0) continue;  // filtered out

@@ -1,10 +1,7 @@
-// Temporary: stands in for the input code and the media member kinds until
-// they land; each group is replaced by its own file.
+// Temporary: stands in for the media member kinds until they land; each
+// group is replaced by its own file.
 #include "engine/Member.h"
 #include "engine/Movie.h"
-
-// The input code: no rollover.
-void Movie::checkRollover() {}
 
 // The bitmap members: none can be made yet, so new(#bitmap) answers void.
 Member* Movie::makeBitmapMember(int32_t, int32_t) {
