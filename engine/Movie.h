@@ -198,12 +198,6 @@ class Movie : public ValueObject {
     // A bitmap member's 1-bit matte (made on first use); null for none.
     virtual IntImage* memberMatte(Member& member);
 
-    // ---- Hit testing ----
-    // The topmost sprite under the stage point (x, y) that wants one of the
-    // mask's events (event bits; 0 for any sprite), the visible ones only
-    // when asked: its channel, 0 for none. The input code hit-tests presses
-    // with event_bit::kMouseEvents and rollovers with event_bit::kRolloverEvents.
-    int32_t spriteAt(int32_t x, int32_t y, int32_t mask, bool visibleOnly);
     // The symbol() built-in's registration of a name: its id, or a new one
     // from nextSymbolId.
     int32_t symbolFor(const String& name);

@@ -200,13 +200,4 @@ void IntSprite::computeSpriteQuad(float regX, float regY, float quadWidth, float
     quadBounds(quad, rect);
 }
 
-int32_t Movie::spriteAt(int32_t x, int32_t y, int32_t mask, bool visibleOnly) {
-    for (int32_t i = drawOrder.size() - 1; i >= 0; --i) {
-        IntSprite* sprite = drawOrder.spriteAt(i);
-        if (sprite == nullptr) continue;
-        if (visibleOnly && !sprite->getVisible()) continue;
-        if (mask != 0 && (sprite->eventMask & mask) == 0) continue;
-        if (sprite->containsPoint(x, y)) return sprite->channel();
-    }
-    return 0;
-}
+

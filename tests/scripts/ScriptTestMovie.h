@@ -37,6 +37,7 @@ class NamedMember final : public Member {
 class NullWindow final : public MovieWindow {
   public:
     void presentStage(const Rect&) override {}
+    void paintStage(const IntImage&, const Rect&) override {}
     void postClose() override { ++closeRequests; }
     int32_t closeRequests = 0;
 };
