@@ -1,0 +1,17 @@
+#pragma once
+
+#include "values/Value.h"
+
+// The high-score board's entries and its two ways of coming to be.
+
+// A new [#score: score, #name: name] property list.
+Value boardEntry(const Value& score, const Value& name);
+// An entry's property read with getAt and the symbol; void for a value that
+// does not answer it.
+Value boardEntryProperty(const Value& entry, int32_t property);
+// Ten "VELMAR" entries with #score 8700 to 9600.
+Value defaultScoreBoard();
+// The first ten entries of a board read back from the saved text, each
+// [#score, #name] read with getAt; an entry without an integer score or
+// without a name becomes the default entry of its place.
+Value readBackScoreBoard(const Value& savedBoard);

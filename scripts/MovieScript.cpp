@@ -1,0 +1,136 @@
+#include <array>
+
+#include "scripts/GameState.h"
+#include "scripts/MovieGlobals.h"
+#include "scripts/ScriptClasses.h"
+#include "scripts/ScriptServices.h"
+#include "values/List.h"
+#include "values/PropList.h"
+#include "values/Symbol.h"
+
+namespace {
+
+// The question counts of the eight games and how their order is drawn.
+struct GameQuestions {
+    int32_t count;
+    bool forwardSteps;
+};
+
+constexpr std::array<GameQuestions, 8> gameQuestions{{
+    {40, false},
+    {32, true},
+    {32, false},
+    {40, false},
+    {32, false},
+    {24, false},
+    {32, false},
+    {24, true},
+}};
+
+// Moves item p of pool to the end of the question list.
+void takePosition(List& pool, int32_t p) {
+    Value scratch;
+    movieGlobals.questionList.as<List>()->add(scratch, pool.elementAt(p));
+    pool.deleteAt(p);
+}
+
+}  // namespace
+
+Value boardEntryProperty(const Value& entry, int32_t property) {
+    const Value key = Value::fromSymbol(property);
+    Value result;
+    entry->callMethod(sym("getAt"), result, Args(std::array<const Value*, 1>{&key}), false);
+    return result;
+}
+
+Value boardEntry(const Value& score, const Value& name) {
+    return newPropList(Value::fromSymbol(sym("score")), score, Value::fromSymbol(sym("name")),
+                       name);
+}
+
+Value defaultScoreBoard() {
+    Value board = newList();
+    Value scratch;
+    for (int32_t score = 8700; score <= 9600; score += 100)
+        board.as<List>()->add(scratch, boardEntry(integerValue(score), textValue("VELMAR")));
+    return board;
+}
+
+Value readBackScoreBoard(const Value& savedBoard) {
+    Value board = newList();
+    Value scratch;
+    for (int32_t i = 1; i <= 10; ++i) {
+        const Value entry = itemOf(savedBoard, i);
+        const Value score = boardEntryProperty(entry, sym("score"));
+        const Value name = boardEntryProperty(entry, sym("name"));
+        // A damaged entry would carry void into the board and from there into
+        // the next saved file: it gets the default entry of its place.
+        if (score.ilk() != sym("integer") || name.isVoid()) {
+            board.as<List>()->add(scratch,
+                                  boardEntry(integerValue(8600 + 100 * i), textValue("VELMAR")));
+        } else {
+            board.as<List>()->add(scratch, boardEntry(score, name));
+        }
+    }
+    return board;
+}
+
+void MovieScript::startMovie(HandlerArguments) {
+    MovieGlobals& g = movieGlobals;
+    g.currentGame = integerValue(1);
+    g.gameMode = 1;
+    g.answerPoints = newIntegerList(6, 10, 10, 10, 10, 6, 16, 10);
+    g.gameScores = newIntegerList(0, 0, 0, 0, 0, 0, 0, 0);
+    g.soundOn = integerValue(1);
+    g.feedbackActive = 0;
+    g.timeBudget = 50;
+    const Value text = readTextFile("velmar1");
+    if (text.isVoid()) {
+        g.soundOn = integerValue(1);
+        g.scoreBoard = defaultScoreBoard();
+    } else {
+        const Value saved = valueFromText(text);
+        g.soundOn = itemOf(saved, 1);
+        g.scoreBoard = readBackScoreBoard(itemOf(saved, 2));
+    }
+    setFieldText("sign_name", textValue(""));
+}
+
+void MovieScript::stopMovie(HandlerArguments) {
+    const Value text = stringOf(newList(movieGlobals.soundOn, movieGlobals.scoreBoard));
+    writeTextFile("velmar1", text);
+}
+
+void MovieScript::psound(HandlerArguments arguments) {
+    if (equalsInteger(movieGlobals.soundOn, 1)) playSound(arguments[1]->toInteger(), arguments[0]);
+}
+
+void MovieScript::genquestion(HandlerArguments) {
+    MovieGlobals& g = movieGlobals;
+    g.questionList = newList();
+    for (int32_t game = 1; game <= 8; ++game) {
+        if (!equalsInteger(g.currentGame, game)) continue;
+        const GameQuestions& questions = gameQuestions[static_cast<std::size_t>(game - 1)];
+        Value poolValue = newList();
+        List& pool = *poolValue.as<List>();
+        for (int32_t n = 1; n <= questions.count; ++n)
+            pool.append(integerValue(n));
+        if (!questions.forwardSteps) {
+            while (pool.size() >= 1)
+                takePosition(pool, randomNumber(pool.size()));
+            return;
+        }
+        int32_t p = randomNumber(3);
+        while (!pool.isEmpty()) {
+            if (p > pool.size()) {
+                p = randomNumber(3);
+                continue;
+            }
+            takePosition(pool, p);
+            p += randomNumber(3);
+        }
+        return;
+    }
+}
+
+void MovieScript::clearmemory(HandlerArguments) {}

@@ -1,0 +1,217 @@
+#include "scripts/ScriptServices.h"
+
+#include <array>
+
+#include "engine/IntSprite.h"
+#include "engine/Movie.h"
+#include "engine/SpriteRef.h"
+#include "host/SoundMixer.h"
+#include "scripts/MovieGlobals.h"
+#include "scripts/MovieSymbols.h"
+#include "values/List.h"
+#include "values/ValueParser.h"
+
+int32_t scriptClock() {
+    return currentMovie ? currentMovie->timer() : 0;
+}
+
+void restartScriptClock() {
+    if (currentMovie) currentMovie->startTimer();
+}
+
+Value integerValue(int32_t n) {
+    return Value::fromInteger(n);
+}
+
+Value textValue(const char* text) {
+    return Value::fromCString(text);
+}
+
+bool equalsInteger(const Value& value, int32_t n) {
+    return valuesEqual(value, Value::fromInteger(n));
+}
+
+Value itemOf(const Value& list, int32_t position) {
+    Value result;
+    valueGetAt(list, result, position);
+    return result;
+}
+
+void setItemOf(const Value& list, int32_t position, const Value& value) {
+    if (list.ilk() != sym("list")) return;
+    Value scratch;
+    list.as<List>()->setAt(scratch, position, value);
+}
+
+// ---- Sprites ----
+
+IntSprite* spriteInChannel(int32_t channel) {
+    if (!currentMovie) return nullptr;
+    Value ref;
+    currentMovie->makeSpriteRef(ref, channel);
+    if (ref.ilk() != sym("sprite")) return nullptr;
+    return ref.as<SpriteRef>()->resolveSprite();
+}
+
+void setSpriteInt(int32_t channel, int32_t property, int32_t value) {
+    if (IntSprite* sprite = spriteInChannel(channel)) sprite->setIntProp(property, value);
+}
+
+int32_t spriteInt(int32_t channel, int32_t property) {
+    IntSprite* sprite = spriteInChannel(channel);
+    if (!sprite) return 0;
+    Value result;
+    return sprite->getProp(result, property)->toInteger();
+}
+
+void setSpriteMember(int32_t channel, const Value& memberName) {
+    IntSprite* sprite = spriteInChannel(channel);
+    if (!sprite) return;
+    const Value held = Value::retainObject(sprite);
+    sprite->setProp(sym("member"), memberNamed(memberName));
+}
+
+namespace {
+
+// The reference that the sprite built-in gives for the channel.
+Value spriteReference(int32_t channel) {
+    Value ref;
+    if (currentMovie) currentMovie->sprite(ref, Value::fromInteger(channel));
+    return ref;
+}
+
+}  // namespace
+
+Value spriteRefProp(int32_t channel, int32_t property) {
+    Value result;
+    spriteReference(channel)->getProp(result, property);
+    return result;
+}
+
+void setSpriteRefProp(int32_t channel, int32_t property, const Value& value) {
+    spriteReference(channel)->setProp(property, value);
+}
+
+// ---- Members and fields ----
+
+Value memberNamed(const Value& name) {
+    return currentMovie ? currentMovie->member(name) : Value();
+}
+
+void setFieldText(const char* field, const Value& text) {
+    const Value member = memberNamed(textValue(field));
+    member->setProp(sym("text"), text);
+}
+
+Value fieldText(const char* field) {
+    Value result;
+    if (currentMovie) currentMovie->field(result, textValue(field));
+    return result;
+}
+
+void putAfterField(const char* field, const Value& text) {
+    if (!currentMovie) return;
+    Value target = memberNamed(textValue(field));
+    Value scratch;
+    currentMovie->putAfter(scratch, text, target);
+}
+
+// ---- Sounds ----
+
+void playSound(int32_t channel, const Value& sound) {
+    Value scratch;
+    if (currentMovie) currentMovie->playSound(scratch, channel, sound);
+}
+
+bool soundChannelBusy(int32_t channel) {
+    return soundMixer != nullptr && soundMixer->isChannelBusy(channel);
+}
+
+void playMusic(const char* music) {
+    if (equalsInteger(movieGlobals.soundOn, 1)) playSound(1, textValue(music));
+}
+
+void stopMusic() {
+    playSound(1, textValue("no_sound"));
+}
+
+int32_t soundLengthMilliseconds(const char*) {
+    // The sound members do not tell their length yet.
+    return 0;
+}
+
+void psound(const char* sound, int32_t channel) {
+    if (!currentMovie) return;
+    const Value soundName = textValue(sound);
+    const Value channelNumber = integerValue(channel);
+    const std::array<const Value*, 2> arguments{&soundName, &channelNumber};
+    Value scratch;
+    currentMovie->callMovieHandler(movieSymbol::psound, &scratch,
+                                   Args(arguments.data(), arguments.size()));
+}
+
+// ---- Frames ----
+
+void goToLabel(const char* label) {
+    if (currentMovie) currentMovie->go(textValue(label));
+}
+
+void goToFrameNumber(int32_t frame) {
+    if (currentMovie) currentMovie->goToFrame(frame);
+}
+
+void goToValue(const Value& target) {
+    if (currentMovie) currentMovie->go(target);
+}
+
+void holdFrame() {
+    if (currentMovie) currentMovie->goToFrame(currentMovie->currentFrame);
+}
+
+int32_t currentFrame() {
+    return currentMovie ? currentMovie->currentFrame : 0;
+}
+
+// ---- Movie handlers and built-in functions ----
+
+void callMovieHandler(int32_t symbol) {
+    Value scratch;
+    if (currentMovie) currentMovie->callMovieHandler(symbol, &scratch);
+}
+
+int32_t randomNumber(int32_t n) {
+    return currentMovie ? currentMovie->random(n) : 1;
+}
+
+Value stringOf(const Value& value) {
+    Value result;
+    if (currentMovie) currentMovie->string(result, value);
+    return result;
+}
+
+Value concatValues(const Value& a, const Value& b) {
+    Value result;
+    if (currentMovie) currentMovie->concat(result, a, b);
+    return result;
+}
+
+void quitMovie() {
+    if (currentMovie) currentMovie->quit();
+}
+
+int32_t availableMemory() {
+    return currentMovie ? currentMovie->availableMemory() : 0;
+}
+
+Value readTextFile(const char* name) {
+    return currentMovie ? currentMovie->readTextFile(textValue(name)) : Value();
+}
+
+void writeTextFile(const char* name, const Value& text) {
+    if (currentMovie) currentMovie->writeTextFile(textValue(name), text);
+}
+
+Value valueFromText(const Value& text) {
+    Value result;
+    return valueFromString(result, text);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "values/String.h"
+#include "values/Value.h"
+
+class IntSprite;
+
+// What the compiled handlers ask of the current movie, in the few forms they
+// use: sprites by channel, members and fields by name, sounds, frames, movie
+// handlers and the built-in functions. Every call is quiet when something is
+// missing (no movie, no such member).
+
+// Ticks since the last restart (the movie's timer).
+int32_t scriptClock();
+void restartScriptClock();
+
+// Value helpers.
+Value integerValue(int32_t n);
+Value textValue(const char* text);
+bool equalsInteger(const Value& value, int32_t n);
+// Item position of a list (void when not a list or out of range).
+Value itemOf(const Value& list, int32_t position);
+void setItemOf(const Value& list, int32_t position, const Value& value);
+
+// Sprites. The integer properties go to the channel's sprite object (they
+// reach the stage with the next frame change); rotation and locV go through
+// a sprite reference.
+IntSprite* spriteInChannel(int32_t channel);
+void setSpriteInt(int32_t channel, int32_t property, int32_t value);
+int32_t spriteInt(int32_t channel, int32_t property);
+void setSpriteMember(int32_t channel, const Value& memberName);
+Value spriteRefProp(int32_t channel, int32_t property);
+void setSpriteRefProp(int32_t channel, int32_t property, const Value& value);
+
+// Members and fields by name.
+Value memberNamed(const Value& name);
+void setFieldText(const char* field, const Value& text);
+Value fieldText(const char* field);
+void putAfterField(const char* field, const Value& text);
+
+// Sounds: the member (a name) on a sound channel.
+void playSound(int32_t channel, const Value& sound);
+bool soundChannelBusy(int32_t channel);
+// How long the named sound member plays, in milliseconds; 0 when unknown.
+int32_t soundLengthMilliseconds(const char* sound);
+// Music on channel 1, started only while sound is on; no_sound stops it
+// whatever the switch says.
+void playMusic(const char* music);
+void stopMusic();
+// The movie handler psound: plays only while sound is on.
+void psound(const char* sound, int32_t channel);
+
+// Frames.
+void goToLabel(const char* label);
+void goToFrameNumber(int32_t frame);
+void holdFrame();
+// Movie::go with a frame number or label Value.
+void goToValue(const Value& target);
+int32_t currentFrame();
+
+// Movie handlers and built-in functions.
+void callMovieHandler(int32_t symbol);
+int32_t randomNumber(int32_t n);
+Value stringOf(const Value& value);
+Value concatValues(const Value& a, const Value& b);
+void quitMovie();
+int32_t availableMemory();
+Value readTextFile(const char* name);
+void writeTextFile(const char* name, const Value& text);
+Value valueFromText(const Value& text);

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Movie.h"
+#include "host/SoundMixer.h"
+#include "platform/FakeWaveOutput.h"
+#include "scripts/MovieGlobals.h"
+#include "scripts/QuestionLoop.h"
+#include "tests/scripts/ScriptTestMovie.h"
+#include "values/List.h"
+
+namespace {
+
+constexpr int32_t kMouseDown = 32;
+constexpr int32_t kMouseUp = 64;
+constexpr int32_t kBeginSprite = 1;
+
+int32_t scoreOf(int32_t game) {
+    return movieGlobals.gameScores.as<List>()->elementAt(game)->toInteger();
+}
+
+}  // namespace
+
+class QuestionLoopTest : public QuizScoreTest {
+  protected:
+    // Starts game g from its intro frame with the start button.
+    void startGame(int32_t g) {
+        movieGlobals.currentGame = Value::fromInteger(g);
+        goTo(50 * g + 8);
+        sounds.clear();
+        ASSERT_TRUE(sendToSprite(4, kMouseUp));
+    }
+
+    // The answer button (channel) that is right on the current frame.
+    int32_t rightChannel(int32_t g) const {
+        return 10 + (movie->currentFrame - (50 * g + 10)) % 4 + 1;
+    }
+    int32_t wrongChannel(int32_t g) const { return 11 + (rightChannel(g) - 10) % 4; }
+};
+
+TEST_F(QuestionLoopTest, TheStartButtonGoesToTheFirstQuestion) {
+    movieGlobals.gameScores.as<List>()->elementAt(1);
+    Value scratch;
+    movieGlobals.gameScores.as<List>()->setAt(scratch, 1, Value::fromInteger(33));
+    startGame(1);
+    EXPECT_EQ(sounds, (SoundLog{{1, "gamestart"}}));
+    EXPECT_EQ(scoreOf(1), 0);
+    EXPECT_EQ(movieGlobals.questionList.as<List>()->size(), 40);
+    EXPECT_EQ(movieGlobals.questionIndex->toInteger(), 1);
+    EXPECT_EQ(movie->timer(), 0);
+    const int32_t first = movieGlobals.questionList.as<List>()->elementAt(1)->toInteger();
+    EXPECT_EQ(movie->currentFrame, first + 59);
+    EXPECT_EQ(movie->fieldText("points"), "0");
+    // The question frame's first exitFrame writes the time.
+    movie->setField("Time_Left", "");
+    nextFrame();
+    EXPECT_EQ(movie->currentFrame, first + 59);
+    EXPECT_EQ(movie->fieldText("Time_Left"), "50");
+    EXPECT_NE(movie->fieldText("FREE"), "");
+}
+
+TEST_F(QuestionLoopTest, ARightAnswerScoresOnceAndTheFeedbackLeadsToTheNextQuestion) {
+    startGame(1);
+    nextFrame();
+    const int32_t question = movie->currentFrame;
+    const int32_t right = rightChannel(1);
+    sounds.clear();
+    ASSERT_TRUE(sendToSprite(right, kMouseDown));
+    EXPECT_EQ(scoreOf(1), 6);
+    EXPECT_EQ(movie->fieldText("points"), "6");
+    EXPECT_EQ(movie->fieldText("po_1"), "+6");
+    EXPECT_EQ(spriteMemberName(right), "buttom2");
+    EXPECT_EQ(spriteMemberName(65), "sign1");
+    EXPECT_EQ(spriteMemberName(27), "po_1");
+    EXPECT_EQ(spriteIntProp(65, sym("locH")), 120);
+    EXPECT_EQ(spriteIntProp(27, sym("locH")), 185);
+    EXPECT_EQ(sounds, (SoundLog{{3, "sound_right"}}));
+    sendToSprite(right, kMouseUp);
+    EXPECT_EQ(spriteMemberName(right), "buttom_1");
+
+    // A second tap during the feedback only swaps the button's image.
+    ASSERT_TRUE(sendToSprite(wrongChannel(1), kMouseDown));
+    EXPECT_EQ(spriteMemberName(wrongChannel(1)), "buttom2");
+    EXPECT_EQ(scoreOf(1), 6);
+    EXPECT_EQ(sounds.size(), 1u);
+
+    // The sign blinks: 11 ticks shown, 9 hidden, the points text dims.
+    advanceTicks(12);
+    nextFrame();
+    EXPECT_EQ(movie->currentFrame, question);
+    EXPECT_EQ(spriteIntProp(65, sym("blend")), 0);
+    EXPECT_EQ(spriteIntProp(27, sym("blend")), 20);
+    advanceTicks(10);
+    nextFrame();
+    EXPECT_EQ(spriteIntProp(65, sym("blend")), 100);
+    // More than 50 ticks: the signs park and the next question comes.
+    advanceTicks(30);
+    nextFrame();
+    EXPECT_EQ(movieGlobals.feedbackActive, 0);
+    EXPECT_EQ(movie->currentFrame, 59);
+    nextFrame();
+    const int32_t second = movieGlobals.questionList.as<List>()->elementAt(2)->toInteger();
+    EXPECT_EQ(movie->currentFrame, second + 59);
+    EXPECT_EQ(movieGlobals.questionIndex->toInteger(), 2);
+}
+
+TEST_F(QuestionLoopTest, EveryQuestionFrameHasItsRightButton) {
+    // The right button cycles 1, 2, 3, 4 over the question frames.
+    const std::pair<int32_t, int32_t> cases[] = {{63, 14},  {60, 11},  {61, 12},  {99, 14},
+                                                 {110, 11}, {141, 14}, {433, 14}, {362, 13}};
+    for (const auto& [frame, channel] : cases) {
+        const int32_t game = (frame - 10) / 50;
+        movieGlobals.currentGame = Value::fromInteger(game);
+        movieGlobals.feedbackActive = 0;
+        Value scratch;
+        movieGlobals.gameScores.as<List>()->setAt(scratch, game, Value::fromInteger(0));
+        goTo(frame);
+        ASSERT_TRUE(sendToSprite(channel, kMouseDown)) << frame;
+        EXPECT_GT(scoreOf(game), 0) << frame;
+    }
+}
+
+TEST_F(QuestionLoopTest, AWrongAnswerLosesHalfAndStopsAtZero) {
+    struct Case {
+        int32_t game;
+        int32_t before;
+        int32_t after;
+        const char* loss;
+    };
+    const Case cases[] = {{7, 5, 0, "-8"}, {7, 20, 12, "-8"}, {1, 3, 0, "-3"},
+                          {1, 4, 1, "-3"}, {2, 5, 0, "-5"},   {6, 10, 7, "-3"}};
+    for (const Case& c : cases) {
+        movieGlobals.currentGame = Value::fromInteger(c.game);
+        movieGlobals.feedbackActive = 0;
+        Value scratch;
+        movieGlobals.gameScores.as<List>()->setAt(scratch, c.game, Value::fromInteger(c.before));
+        goTo(50 * c.game + 10);
+        sounds.clear();
+        ASSERT_TRUE(sendToSprite(12, kMouseDown));
+        EXPECT_EQ(scoreOf(c.game), c.after) << c.game << " " << c.before;
+        EXPECT_EQ(movie->fieldText("po_2"), c.loss);
+        EXPECT_EQ(movie->fieldText("points"), std::to_string(c.after));
+        EXPECT_EQ(spriteMemberName(65), "sign2");
+        EXPECT_EQ(sounds, (SoundLog{{2, "sound_x"}}));
+    }
+    // Game 6 dims its picture sprites after an answer.
+    EXPECT_EQ(spriteIntProp(55, sym("blend")), 80);
+}
+
+TEST_F(QuestionLoopTest, TimeOverThenTheStepOverScreen) {
+    startGame(1);
+    nextFrame();
+    // Second 5 warns, while channel 1 is idle.
+    advanceTicks(45 * 60 - movie->timer());
+    sounds.clear();
+    nextFrame();
+    EXPECT_EQ(movie->fieldText("Time_Left"), "5");
+    EXPECT_EQ(sounds, (SoundLog{{1, "timeover1"}}));
+    // Second 0: the time-over sign, repeated through that second.
+    advanceTicks(50 * 60 - movie->timer());
+    sounds.clear();
+    nextFrame();
+    EXPECT_EQ(movie->fieldText("Time_Left"), "0");
+    EXPECT_EQ(movieGlobals.feedbackActive, 1);
+    EXPECT_EQ(spriteMemberName(65), "t_over");
+    EXPECT_EQ(spriteIntProp(65, sym("locH")), 120);
+    EXPECT_EQ(sounds, (SoundLog{{1, "timeover"}}));
+    const int32_t question = movie->currentFrame;
+    advanceTicks(40);
+    nextFrame();
+    EXPECT_EQ(movie->currentFrame, question);
+    EXPECT_EQ(movieGlobals.feedbackStartTicks, movie->timer());
+    // Second -1: the feedback ends more than 50 ticks after its last start,
+    // and the next question can still be answered.
+    advanceTicks(51 * 60 - movie->timer() + 45);
+    nextFrame();
+    EXPECT_EQ(movie->currentFrame, 59);
+    nextFrame();
+    EXPECT_GT(movie->currentFrame, 59);
+    EXPECT_EQ(movie->fieldText("Time_Left"), "0");
+    const int32_t right = rightChannel(1);
+    ASSERT_TRUE(sendToSprite(right, kMouseDown));
+    EXPECT_EQ(scoreOf(1), 6);
+    // Second -2: the step-over screen.
+    advanceTicks(52 * 60 - movie->timer());
+    nextFrame();
+    EXPECT_EQ(movie->currentFrame, 44);
+}
+
+TEST_F(QuestionLoopTest, AllQuestionsAskedDrawsANewOrder) {
+    startGame(8);
+    movieGlobals.questionIndex = Value::fromInteger(24);
+    goTo(409);
+    nextFrame();
+    EXPECT_EQ(movieGlobals.questionIndex->toInteger(), 0);
+    EXPECT_EQ(movie->currentFrame, 409);
+    EXPECT_EQ(movieGlobals.questionList.as<List>()->size(), 24);
+    nextFrame();
+    const int32_t first = movieGlobals.questionList.as<List>()->elementAt(1)->toInteger();
+    EXPECT_EQ(movie->currentFrame, first + 409);
+}
+
+TEST_F(QuestionLoopTest, SoundOffStartsWithoutASound) {
+    movieGlobals.soundOn = Value::fromInteger(0);
+    startGame(3);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_GT(movie->currentFrame, 159);
+    ASSERT_TRUE(sendToSprite(rightChannel(3), kMouseDown));
+    EXPECT_EQ(scoreOf(3), 10);
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(QuestionLoopTest, TheStartWaitsForTheStartSoundButNotForAStalledDevice) {
+    // A device that never opens consumes nothing: a sound on it never ends.
+    platform::FakeWaveOutput output;
+    output.refuseDevice(0);
+    platform::ScopedWaveOutput installed{output};
+    SoundMixer mixer(22050, true);
+    soundMixer = &mixer;
+    std::vector<uint8_t> samples(2 * 22050, 128);
+    SoundBuffer* sound =
+        new SoundBuffer(mixer.format, samples.data(), samples.data() + samples.size());
+    mixer.playChannel(sound, 1, false);
+    ASSERT_TRUE(mixer.isChannelBusy(1));
+    const int32_t before = Movie::clockMilliseconds();
+    startGame(1);
+    const int32_t waited = Movie::clockMilliseconds() - before;
+    EXPECT_GE(waited, kStartSoundUnknownLengthMs);
+    EXPECT_LE(waited, kStartSoundUnknownLengthMs + 5);
+    // The clock starts after the wait, and the first question shows.
+    EXPECT_EQ(movie->timer(), 0);
+    EXPECT_GT(movie->currentFrame, 59);
+    // An idle channel is not waited for.
+    mixer.stopChannel(1);
+    const int32_t idle = Movie::clockMilliseconds();
+    startGame(2);
+    EXPECT_EQ(Movie::clockMilliseconds(), idle);
+    soundMixer = nullptr;
+    mixer.close();
+    SoundBuffer::release(sound);
+}
+
+TEST_F(QuestionLoopTest, TheBackButtonLeavesTheGame) {
+    startGame(2);
+    ASSERT_TRUE(sendToSprite(28, kMouseUp));
+    EXPECT_EQ(sounds.back(), (std::pair<int32_t, std::string>{3, "buttom_back"}));
+    EXPECT_EQ(movie->currentFrame, 2);
+    (void)kBeginSprite;
+}

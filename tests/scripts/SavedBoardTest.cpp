@@ -1,0 +1,88 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "scripts/MovieGlobals.h"
+#include "tests/scripts/ScriptTestMovie.h"
+#include "values/List.h"
+
+namespace {
+
+std::string defaultEntries() {
+    std::string text;
+    for (int32_t score = 8700; score <= 9600; score += 100) {
+        if (!text.empty()) text += ", ";
+        text += "[#score: " + std::to_string(score) + ", #name: \"VELMAR\"]";
+    }
+    return text;
+}
+
+}  // namespace
+
+// The board saved beside the program between runs.
+class SavedBoardTest : public ScriptTest {
+  protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        load();
+    }
+
+    void save(const std::string& text) { folder_.write("velmar1.txt", text); }
+    std::string saved() const { return folder_.read("velmar1.txt"); }
+    // startMovie, then stopMovie: the text the run leaves.
+    std::string runAndQuit() {
+        callHandler(sym("startMovie"));
+        callHandler(sym("stopMovie"));
+        return saved();
+    }
+
+    ScopedProgramFolder folder_;
+};
+
+TEST_F(SavedBoardTest, AFirstRunSavesTheDefaultBoard) {
+    EXPECT_EQ(runAndQuit(), "[1, [" + defaultEntries() + "]]");
+}
+
+TEST_F(SavedBoardTest, TheSavedBoardAndSoundSwitchComeBack) {
+    const std::string board =
+        "[[#score: 8000, #name: \"AB\"], [#score: 8000, #name: \"B\"], " + defaultEntries() + "]";
+    save("[0, " + board + "]");
+    callHandler(sym("startMovie"));
+    EXPECT_EQ(movieGlobals.soundOn->toInteger(), 0);
+    // Twelve saved entries come back as ten.
+    EXPECT_EQ(movieGlobals.scoreBoard.as<List>()->size(), 10);
+    callHandler(sym("stopMovie"));
+    std::string ten = "[[#score: 8000, #name: \"AB\"], [#score: 8000, #name: \"B\"], " +
+                      defaultEntries().substr(0, defaultEntries().rfind(", [#score: 9500"));
+    EXPECT_EQ(saved(), "[0, " + ten + "]]");
+    // Sound off: psound plays nothing.
+    sounds.clear();
+    callHandler(367, {Value::fromCString("sound_x"), Value::fromInteger(2)});
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(SavedBoardTest, ADamagedFileNeverPutsVoidIntoTheBoard) {
+    struct Case {
+        const char* text;
+        const char* soundOn;  // as saved again
+        const char* firstEntry;
+    };
+    const Case cases[] = {
+        // Entries without an integer score or without a name take the
+        // default of their place; a missing sound switch stays void (off).
+        {"[1, [[#score: \"x\", #name: \"AB\"], [#name: \"CD\"]]]", "1",
+         "[#score: 8700, #name: \"VELMAR\"]"},
+        {"[1, [[#score: 100, #name: \"AB\"]]]", "1", "[#score: 100, #name: \"AB\"]"},
+        {"not a board", "<Void>", "[#score: 8700, #name: \"VELMAR\"]"},
+        {"", "<Void>", "[#score: 8700, #name: \"VELMAR\"]"},
+    };
+    for (const Case& c : cases) {
+        save(c.text);
+        const std::string text = runAndQuit();
+        EXPECT_EQ(text.substr(0, text.find(", [")), std::string("[") + c.soundOn) << c.text;
+        EXPECT_EQ(text.substr(text.find("[[") + 1, std::string(c.firstEntry).size()), c.firstEntry)
+            << c.text;
+        EXPECT_EQ(text.find("Void", text.find("[[")), std::string::npos) << text;
+        EXPECT_EQ(movieGlobals.scoreBoard.as<List>()->size(), 10);
+    }
+}

@@ -1,0 +1,100 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "scripts/MovieGlobals.h"
+#include "tests/scripts/ScriptTestMovie.h"
+#include "values/List.h"
+
+namespace {
+
+constexpr int32_t kMouseDown = 32;
+constexpr int32_t kMouseUp = 64;
+
+// The taps of every game: wrong first (the score stays at 0), then right,
+// with one more wrong among them.
+constexpr bool kPattern[] = {false, true, true, true, false, true, true, true, true, true};
+// What the pattern scores in each game: eight right answers and one wrong
+// one that loses half a right answer's points.
+constexpr int32_t kGamePoints[] = {45, 75, 75, 75, 75, 45, 120, 75};
+
+}  // namespace
+
+// The whole test, played on the quiz score in small from a first run: the
+// loading bar, the title, the menu, the eight games, the result, the name,
+// the board, and quit, which leaves the saved board.
+class WholeTestRunTest : public QuizScoreTest {
+  protected:
+    // Frame advances until the movie shows the frame (at most limit of them).
+    void playUntil(int32_t frame, int32_t limit = 4000) {
+        for (int32_t i = 0; i < limit && movie->currentFrame != frame; ++i)
+            nextFrame();
+        ASSERT_EQ(movie->currentFrame, frame);
+    }
+    // A tap on a button: the press, which buttons pass over, then the release.
+    void tap(int32_t channel) {
+        sendToSprite(channel, kMouseDown);
+        ASSERT_TRUE(sendToSprite(channel, kMouseUp)) << channel;
+    }
+    bool onQuestion(int32_t g) const {
+        return movie->currentFrame >= 50 * g + 10 && movie->currentFrame <= 50 * g + 49;
+    }
+    void answer(int32_t g, bool right) {
+        const int32_t k = (movie->currentFrame - (50 * g + 10)) % 4 + 1;
+        const int32_t channel = 10 + (right ? k : k % 4 + 1);
+        ASSERT_TRUE(sendToSprite(channel, kMouseDown));
+        sendToSprite(channel, kMouseUp);
+        // The feedback, the frame between, then the next question.
+        for (int32_t i = 0; i < 200 && movie->currentFrame != 50 * g + 9; ++i)
+            nextFrame();
+        for (int32_t i = 0; i < 5 && !onQuestion(g); ++i)
+            nextFrame();
+        ASSERT_TRUE(onQuestion(g));
+    }
+
+    ScopedProgramFolder folder;
+};
+
+TEST_F(WholeTestRunTest, TheTestFromTitleToTheSavedBoard) {
+    playUntil(3, 400);  // the loading bar lets go after three seconds
+    tap(0);             // a tap anywhere on the title
+    playUntil(15);
+    tap(5);  // the test
+    playUntil(20);
+    tap(5);
+    for (int32_t g = 1; g <= 8; ++g) {
+        playUntil(50 * g + 8);
+        tap(4);  // start
+        ASSERT_TRUE(onQuestion(g)) << g;
+        for (const bool right : kPattern)
+            answer(g, right);
+        playUntil(45);  // time over, then the step-over screen
+        EXPECT_EQ(movieGlobals.gameScores.as<List>()->elementAt(g)->toInteger(), kGamePoints[g - 1])
+            << g;
+        tap(7);  // continue
+    }
+    ASSERT_EQ(movie->currentFrame, 25);
+    EXPECT_EQ(movie->fieldText("soc_total"), "585");
+    EXPECT_EQ(movie->fieldText("soc_age"), "43");
+    tap(12);
+    ASSERT_EQ(movie->currentFrame, 35);
+    tap(6);   // B
+    tap(5);   // A
+    tap(33);  // OK
+    ASSERT_EQ(movie->currentFrame, 30);
+    EXPECT_EQ(movie->fieldText("hi_name"),
+              "VELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rBA\rVELMAR\r");
+    EXPECT_EQ(movie->fieldText("hi_score"),
+              "1300\r1200\r1100\r1000\r900\r800\r700\r600\r585\r500\r");
+    tap(3);  // back
+    playUntil(3);
+    tap(30);  // quit
+    EXPECT_TRUE(movie->closeRequested());
+    std::string board;
+    for (int32_t score = 8700; score <= 9600; score += 100) {
+        if (score == 9500) board += ", [#score: 9415, #name: \"BA\"]";
+        board += std::string(board.empty() ? "" : ", ") + "[#score: " + std::to_string(score) +
+                 ", #name: \"VELMAR\"]";
+    }
+    EXPECT_EQ(folder.read("velmar1.txt"), "[1, [" + board + "]]");
+}
