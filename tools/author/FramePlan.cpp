@@ -99,12 +99,17 @@ class Planner {
         }
         expect(id, frame, channel);
     }
-    // Decorations in the band of a question frame, `n` of them.
+    // Decorations in the band of a question frame, `n` of them, spread over
+    // the free channels from `low` to `high`.
     void bandDecor(int32_t frame, int32_t n, int32_t low, int32_t high) {
         for (int32_t i = 0; i < n; ++i) {
             const int32_t x = i % 2 == 0 ? 16 + (i / 2) * 9 % 30 : 224 - (i / 2) * 9 % 30;
             const int32_t y = 92 + (i / 2) * 23 % 100;
-            decorate(frame, frame, low, high, x, y, tiltable);
+            const int32_t from = low + (frame * 7 + i) % (high - low + 1);
+            bool free = false;
+            for (int32_t ch = from; ch <= high && !free; ++ch)
+                free = !score_.busy(frame, ch);
+            decorate(frame, frame, free ? from : low, high, x, y, tiltable);
         }
     }
 
@@ -367,7 +372,8 @@ void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fak
         fillTo(2248, f, f + 7, 18, 5, animatable);
         put(f, f + 8, 18, 194, 200, 100);
     }
-    fillTo(fakeId, f, f + 7, fakeChannel, 5, animatable);
+    // Decorations after a behaviour's channel must not shift its span.
+    fillTo(fakeId, f, f + 7, fakeChannel, special == fakeChannel ? 5 : specialEnd + 1, animatable);
     if (poolNext_ != pool_->size()) throw std::logic_error("an intro leaves pictures out");
     pool_ = nullptr;
     put(f, f + 7, fakeChannel, 118, 120, 280);
