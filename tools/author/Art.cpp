@@ -399,8 +399,10 @@ Picture drawBitmap(const MemberPlan& m) {
     } else if (n == 24 || n == 25 || n == 26) {
         c.circle(w / 2 - 1, h / 2 - 1, w / 2 - 2, n == 24 ? kBerry : n == 25 ? kOcean : kGrey);
         if (n == 24) {
-            c.text("Q", w / 2 - 1, h / 2 - 1, 16, kWhite);
+            c.text("Q", w / 2 - 1, h / 2 - 1, 14, kWhite);
         } else {
+            cairo_save(cr);
+            cairo_scale(cr, w / 30.0, h / 30.0);
             cairo_move_to(cr, 8, 12);
             cairo_line_to(cr, 12, 12);
             cairo_line_to(cr, 17, 7);
@@ -418,6 +420,7 @@ Picture drawBitmap(const MemberPlan& m) {
                 c.line(19, 10, 25, 19, 2, kBerry);
                 c.line(25, 10, 19, 19, 2, kBerry);
             }
+            cairo_restore(cr);
         }
     } else if (n == 27 || n == 28 || n == 234) {
         const Rgb col = n == 27 ? kGrass : n == 28 ? kBerry : kSun;
@@ -518,8 +521,13 @@ Picture drawBitmap(const MemberPlan& m) {
         if (n == 117) c.text("Reset", w / 2 - 1, h / 2 - 1, 14, kWhite);
     } else if (n == 119 || n == 121 || n == 122 || n == 229 || n == 73) {
         c.fillAll(kWhite);
-        c.button(0, 0, w, h, 12, kPanel);
-    } else if (n == 123 || n == 71 || n == 222 || n == 231 || n == 233 || n == 58) {
+        c.button(0, 0, w, h, 12, n == 229 ? hex(0x5BA8E0) : kPanel);
+    } else if (n == 231) {
+        c.fillAll(kWhite);
+        c.rounded(0, 1, w, h - 2, 2);
+        c.color(kSun);
+        cairo_fill(cr);
+    } else if (n == 123 || n == 71 || n == 222 || n == 233 || n == 58) {
         c.fillAll(kWhite);
         const std::string words = n == 123   ? "Choose a game"
                                   : n == 71  ? "Menu"
@@ -542,9 +550,10 @@ Picture drawBitmap(const MemberPlan& m) {
             gameGlyph(c, g * 2 - (n == 72 ? 0 : 1), w * g / 5, h / 2, h * 0.3);
         }
     } else if (n == 76) {
+        c.fillAll(kWhite);
         c.circle(w / 2 - 1, h / 2 - 1, w / 2 - 2, kSun);
-        c.line(10, 14, 19, 8, 3, kWhite);
-        c.line(10, 14, 19, 20, 3, kWhite);
+        c.line(6, 9, 12, 5, 2.5, kWhite);
+        c.line(6, 9, 12, 13, 2.5, kWhite);
     } else if (n == 120 || n == 126 || n == 225) {
         c.fillAll(kWhite);
         c.star(w / 2, h / 2, w / 2 - 1, n == 225 ? kBerry : kSun, n == 225 ? 4 : 5);

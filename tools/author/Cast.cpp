@@ -87,7 +87,7 @@ const char* const kInstructions[8] = {
     "How many cubes are in the stack?",
     "Which piece fits the gap?",
     "Which letter is missing?",
-    "How many of the kind shown are there?",
+    "How many are like the one in the corner?",
     "Which road leads to the flag?",
     "What time does the clock show?",
     "Which weight balances the scale?",
@@ -142,7 +142,7 @@ Cast::Cast() {
     bitmap(22, 50, 46, "buttom_1");
     bitmap(23, 50, 46, "buttom2");
     for (int32_t n : {24, 25, 26})
-        bitmap(n, 30, 30);
+        bitmap(n, 26, 26);
     members_[24].name = "Q";
     members_[25].name = "sound-on";
     members_[26].name = "sound-off";
@@ -163,7 +163,7 @@ Cast::Cast() {
     bitmap(71, 210, 44);   // the menu's banner
     bitmap(72, 200, 100);  // the test introduction's picture
     bitmap(73, 220, 120);  // the result screen's score panel
-    bitmap(76, 30, 30);    // back to the title, in the questions
+    bitmap(76, 20, 20);    // back to the title, in the questions
     const char* const clubs[4] = {"club1", "club2", "club3", "club4"};
     const char* const fruits[4] = {"fruit1", "fruit2", "fruit3", "fruit4"};
     for (int32_t i = 0; i < 4; ++i) {
@@ -228,7 +228,7 @@ Cast::Cast() {
     bitmap(227, 40, 40);           // a balloon
     bitmap(229, 210, 150);         // the end-of-game panel
     bitmap(230, 64, 64, "owl");    // the guide
-    bitmap(231, 200, 30);          // the board's header
+    bitmap(231, 200, 6);           // the board's rule
     bitmap(233, 200, 24);          // the keyboard's header
     bitmap(234, 146, 146, "t_over");
     bitmap(235, 210, 20);  // the select screen's foot

@@ -90,11 +90,13 @@ class Planner {
     // Decorations at the frame until the next span there (`channel`) is span `id`.
     void fillTo(int32_t id, int32_t frame, int32_t end, int32_t channel, int32_t low,
                 uint32_t roles) {
+        // Around the middle of the screen, where the screen's own pictures stand.
+        static const int32_t ring[12][2] = {{24, 92}, {216, 92}, {24, 210}, {216, 210},
+                                            {50, 60}, {190, 60}, {24, 150}, {216, 150},
+                                            {96, 66}, {144, 66}, {60, 236}, {180, 236}};
         int32_t i = 0;
         while (score_.countBefore(frame, channel) + 1 < id) {
-            const int32_t x = 20 + (i * 47) % 200;
-            const int32_t y = 90 + (i * 31) % 130;
-            decorate(frame, end, low, channel - 1, x, y, roles);
+            decorate(frame, end, low, channel - 1, ring[i % 12][0], ring[i % 12][1], roles);
             ++i;
         }
         expect(id, frame, channel);
@@ -163,7 +165,7 @@ void Planner::menuAndTest() {
     at(22, 15, 15, 3, 71, 120, 112);
     for (int32_t i = 0; i < 4; ++i)
         at(23 + i, 15, 15, 5 + i, 111 + i, 120, 150 + 42 * i);
-    at(27, 15, 15, 9, 230, 205, 300);
+    at(27, 15, 15, 9, 225, 222, 100);
     at(28, 16, 20, 3, 72, 120, 150, animatable);
     SpanPlan& badge = at(29, 16, 18, 5, 224, 187, 169);
     badge.add(op::kBlendLevel, 128);
@@ -208,24 +210,24 @@ void Planner::resultBoardSign() {
 
     // The high-score board.
     frameScript(64, 30, 30, 18);
-    at(65, 30, 30, 2, 119, 120, 160, fadesIn);
-    at(66, 30, 30, 3, 116, 62, 296, fadesIn);
-    at(67, 30, 30, 4, 74, 20, 24, fadesIn | inkFree);
-    at(68, 30, 30, 5, 117, 178, 296, fadesIn);
-    at(69, 30, 30, 6, 251, 30, 70, fadesIn | inkFree);
-    at(70, 30, 30, 7, 252, 160, 70, fadesIn | inkFree);
-    at(71, 30, 30, 8, 77, 12, 286, fadesIn | inkFree);
-    at(72, 30, 30, 9, 255, 205, 30, fadesIn);
-    at(73, 30, 30, 10, 236, 30, 50, fadesIn | inkFree);
-    at(74, 30, 30, 11, 232, 160, 50, fadesIn | inkFree);
-    at(75, 30, 30, 12, 253, 60, 4, fadesIn | inkFree);
-    at(76, 30, 30, 13, 75, 128, 286, fadesIn | inkFree);
-    at(77, 30, 30, 14, 231, 120, 40, fadesIn);
+    at(65, 30, 30, 2, 119, 120, 172, fadesIn);
+    at(66, 30, 30, 3, 116, 62, 300, fadesIn);
+    at(67, 30, 30, 4, 74, 20, 20, fadesIn | inkFree);
+    at(68, 30, 30, 5, 117, 178, 300, fadesIn);
+    at(69, 30, 30, 6, 251, 30, 74, fadesIn | inkFree);
+    at(70, 30, 30, 7, 252, 160, 74, fadesIn | inkFree);
+    at(71, 30, 30, 8, 77, 12, 290, fadesIn | inkFree);
+    at(72, 30, 30, 9, 255, 212, 46, fadesIn);
+    at(73, 30, 30, 10, 236, 30, 56, fadesIn | inkFree);
+    at(74, 30, 30, 11, 232, 152, 56, fadesIn | inkFree);
+    at(75, 30, 30, 12, 253, 60, 2, fadesIn | inkFree);
+    at(76, 30, 30, 13, 75, 128, 290, fadesIn | inkFree);
+    at(77, 30, 30, 14, 231, 120, 50, fadesIn);
 
     // Name entry: three rows of keys as on a phone.
     frameScript(78, 35, 35, 5);
     at(79, 35, 35, 2, 122, 120, 226);
-    at(80, 35, 35, 3, 256, 43, 110, inkFree);
+    at(80, 35, 35, 3, 256, 20, 112, inkFree);
     const int32_t rowY[3] = {196, 230, 264};
     auto keyPlace = [&](int32_t index, int32_t& x, int32_t& y) {
         // Members 261.. in keyboard order: 10 keys, 9 and DEL, 7 and OK.
@@ -254,10 +256,10 @@ void Planner::resultBoardSign() {
     keyPlace(19, x, y);
     at(107, 35, 35, 32, 280, x, y);
     at(108, 35, 35, 33, 288, 210, rowY[2]);
-    at(109, 35, 35, 34, 87, 20, 70, inkFree);
-    at(110, 35, 35, 35, 230, 205, 60);
-    at(111, 35, 35, 36, 233, 120, 40);
-    at(112, 35, 35, 37, 126, 30, 40, inkFree);
+    at(109, 35, 35, 34, 87, 20, 76, inkFree);
+    at(110, 35, 35, 35, 230, 208, 128);
+    at(111, 35, 35, 36, 233, 120, 44);
+    at(112, 35, 35, 37, 126, 196, 90, inkFree);
 }
 
 void Planner::selectAndStepOver() {
@@ -276,10 +278,10 @@ void Planner::selectAndStepOver() {
     points.add(op::kColor, 0x0066FF);
     at(128, 44, 45, 5, 301, 70, 116, fadesIn | inkFree);
     at(129, 44, 45, 6, 152, 20, 152, fadesIn | inkFree);
-    at(130, 44, 44, 7, 115, 120, 256);
+    at(130, 44, 44, 7, 118, 120, 256);
 
     frameScript(131, 45, 45, 5);
-    at(132, 45, 45, 7, 115, 120, 256);
+    at(132, 45, 45, 7, 118, 120, 256);
     at(133, 45, 45, 8, 77, 70, 246, inkFree);
     at(134, 45, 45, 9, 116, 120, 296).add(op::kBlendLevel, 0);
     at(135, 45, 45, 10, 80, 70, 286, inkFree).add(op::kBlendLevel, 0);
@@ -337,9 +339,9 @@ namespace {
 void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fakeId) {
     const int32_t f = 50 * g;
     expect(firstId, f, 2);
-    put(f, f + 8, 2, 210 + g, 120, 150, animatable);
-    put(f, f + 8, 3, 60 + g, 120, 230, animatable);
-    put(f, f + 7, 4, 300 + g, 70, 60, inkFree);
+    put(f, f + 8, 2, 210 + g, 120, 128, animatable);
+    put(f, f + 8, 3, 60 + g, 120, 202, animatable);
+    put(f, f + 7, 4, 300 + g, 70, 40, inkFree);
     // The channels that carry a behaviour of their own in this intro.
     const int32_t special = g == 3 || g == 4 ? 9 : g == 7 ? 18 : fakeChannel;
     const int32_t specialEnd = g == 4 ? 10 : special;
@@ -355,7 +357,8 @@ void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fak
     for (int32_t i = 0; i < textsPerIntro_[static_cast<size_t>(g)]; ++i) {
         while (channel >= special && channel <= specialEnd)
             ++channel;
-        put(f, f + 7, channel, words[g - 1][i], 20 + 60 * (i % 3), 92 + 24 * i, inkFree);
+        // Two words on each side of the button below the band.
+        put(f, f + 7, channel, words[g - 1][i], i % 2 ? 160 : -25, 236 + 26 * (i / 2), inkFree);
         ++channel;
     }
     if (g == 3) {
@@ -400,7 +403,7 @@ void Planner::gameFrames(int32_t g, int32_t /*unused*/, int32_t nextStart) {
 
     const int32_t q1 = f + 10;
     frameScript(ids.fake + 11, q1, f + 9 + n, 1);
-    if (g == 4) put(q1, f + 49, 9, 237, 5, 222, inkFree);
+    if (g == 4) put(q1, f + 49, 9, 237, 50, 80, inkFree);
     put(q1, f + 49, 10, 90 + g, 5, 239, inkFree);
     for (int32_t b = 0; b < 4; ++b) {
         put(q1, f + 49, 11 + b, 22, kButtonX[b], 284);
@@ -543,13 +546,16 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
             const auto& s = questions::balance[static_cast<size_t>(qi)];
             content(31, 165, 120, 110);
             int32_t channel = 32;
-            for (size_t i = 0; i < s.left.size(); ++i) {
-                content(channel++, numberMember(s.left[i]), 44 + 26 * static_cast<int32_t>(i), 142);
-            }
-            for (size_t i = 0; i < s.right.size(); ++i) {
-                content(channel++, numberMember(s.right[i]), 168 + 26 * static_cast<int32_t>(i),
-                        142);
-            }
+            // The weights stand on the pans, centred on each.
+            auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre) {
+                const auto n = static_cast<int32_t>(weights.size());
+                for (int32_t i = 0; i < n; ++i) {
+                    content(channel++, numberMember(weights[static_cast<size_t>(i)]),
+                            centre + 26 * i - 13 * (n - 1), 110);
+                }
+            };
+            onPan(s.left, 44);
+            onPan(s.right, 196);
             numbers(channel, 212);
             break;
         }
