@@ -99,6 +99,7 @@ MediaResult buildMedia(const Cast& cast, size_t exactSize) {
         throw std::logic_error("no entry");
     };
     // The padding: find the comment length that makes the file exact.
+    int32_t padding = 0, secondPadding = 0;
     for (int32_t second = 0;; ++second) {
         if (second > 1) throw std::runtime_error("the padding cannot reach the exact size");
         Content& other = entry(kSecondPaddedSound);
@@ -122,6 +123,8 @@ MediaResult buildMedia(const Cast& cast, size_t exactSize) {
         }
         padded.bytes = sound.bytes(low);
         padded.size = padded.bytes.size();
+        padding = low;
+        secondPadding = second;
         if (padded.size == want) break;
     }
 
@@ -129,7 +132,7 @@ MediaResult buildMedia(const Cast& cast, size_t exactSize) {
     MediaResult result;
     std::map<MemberKind, size_t> byKind;
     std::string lines;
-    char line[160];
+    char line[256];
     for (const Content& c : contents) {
         const MediaWriter::Entry e =
             storedSound(c.member->num) ? writer.addStored(c.bytes) : writer.addPacked(c.bytes, 9);
@@ -150,7 +153,12 @@ MediaResult buildMedia(const Cast& cast, size_t exactSize) {
         std::snprintf(line, sizeof line, "  %-7s %8zu bytes\n", kindName(k), n);
         result.budget += line;
     }
-    result.budget += "  header and check word 8 bytes\n  member kind name size unpacked storage\n";
+    std::snprintf(line, sizeof line,
+                  "  header and check word 8 bytes\n"
+                  "padding: %d characters in the PADDING comment of \"intro_loop\", %d in "
+                  "\"title_loop\"\n  member kind    name                       size unpacked\n",
+                  padding, secondPadding);
+    result.budget += line;
     result.budget += lines;
     return result;
 }

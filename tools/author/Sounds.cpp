@@ -61,8 +61,23 @@ std::vector<float> loop(const int32_t* melody, int32_t notes, const int32_t* bas
         const int32_t n = melody[i % notes];
         if (n > -100) tone(out, i * beat / 2, beat * 0.9, note(n), 0.22, 4.0);
     }
-    for (int32_t b = 0; b < bars * 2; ++b)
+    for (int32_t b = 0; b < bars * 2; ++b) {
         tone(out, b * beat * 2, beat * 1.9, note(bass[b % 4]), 0.2, 1.5);
+        // A soft chord above the bass: its third and fifth.
+        tone(out, b * beat * 2, beat * 1.9, note(bass[b % 4] + 28), 0.06, 1.2);
+        tone(out, b * beat * 2, beat * 1.9, note(bass[b % 4] + 31), 0.05, 1.2);
+    }
+    // A quiet shaker on the off-beats, from a fixed noise sequence.
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < bars * 8; ++i) {
+        const auto first = static_cast<size_t>((i + 0.5) * beat / 2 * kRate);
+        const size_t count = kRate / 25;
+        for (size_t k = 0; k < count && first + k < out.size(); ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const double noise = static_cast<double>((seed >> 16) & 0x7FFF) / 16384.0 - 1.0;
+            out[first + k] += static_cast<float>(0.04 * noise * std::exp(-60.0 * k / kRate));
+        }
+    }
     out.resize(static_cast<size_t>(bars * 4 * beat * kRate));
     return out;
 }
@@ -138,7 +153,7 @@ OggSound::OggSound(const MemberPlan& member) : serial_(member.num), name_(member
     const std::vector<float> samples = synthesise(member.num);
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, kRate, member.loop ? 0.4f : 0.2f) != 0) {
+    if (vorbis_encode_init_vbr(&info, 1, kRate, member.loop ? 0.1f : 0.2f) != 0) {
         throw std::runtime_error("the Vorbis encoder refuses its settings");
     }
     vorbis_dsp_state dsp;
