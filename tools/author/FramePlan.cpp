@@ -103,10 +103,14 @@ class Planner {
     }
     // Decorations in the band of a question frame, `n` of them, spread over
     // the free channels from `low` to `high`.
-    void bandDecor(int32_t frame, int32_t n, int32_t low, int32_t high) {
+    // The left edge stays clear when the question shows something there.
+    void bandDecor(int32_t frame, int32_t n, int32_t low, int32_t high, bool rightOnly) {
         for (int32_t i = 0; i < n; ++i) {
-            const int32_t x = i % 2 == 0 ? 16 + (i / 2) * 9 % 30 : 224 - (i / 2) * 9 % 30;
-            const int32_t y = 92 + (i / 2) * 23 % 100;
+            const bool left = i % 2 == 0 && !rightOnly;
+            const int32_t x = left        ? 16 + (i / 2) * 9 % 30
+                              : rightOnly ? 226
+                                          : 224 - (i / 2) * 9 % 30;
+            const int32_t y = 92 + (rightOnly ? i : i / 2) * 23 % 100;
             const int32_t from = low + (frame * 7 + i) % (high - low + 1);
             bool free = false;
             for (int32_t ch = from; ch <= high && !free; ++ch)
@@ -520,14 +524,18 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         }
         case 5: {
             const auto& s = questions::count[static_cast<size_t>(qi)];
-            content(31, 101 + s.kind, 22, 96);
+            // The kind to count, drawn large in the corner.
+            SpanPlan& kind = content(31, 101 + s.kind, 28, 104);
+            kind.words[9] = 40;
+            kind.words[11] = 40;
+            kind.add(op::kStretch, 1);
             std::vector<int32_t> items(static_cast<size_t>(s.many), s.kind);
             items.insert(items.end(), s.others.begin(), s.others.end());
             int32_t channel = 32;
             for (size_t i = 0; i < items.size(); ++i) {
                 // Spread over a 5 x 3 grid, in an order that mixes the kinds.
                 const int32_t cell = static_cast<int32_t>((i * 7 + static_cast<size_t>(qi)) % 15);
-                content(channel++, 101 + items[i], 62 + (cell % 5) * 36 + (cell / 5) % 2 * 8,
+                content(channel++, 101 + items[i], 70 + (cell % 5) * 30 + (cell / 5) % 2 * 8,
                         100 + (cell / 5) * 30);
             }
             numbers(channel, 210);
@@ -596,7 +604,7 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
                                std::to_string(q.number) + " needs " + std::to_string(used) +
                                " sprites, the score has room for " + std::to_string(budget));
     }
-    bandDecor(frame, budget - used, 40, 59);
+    bandDecor(frame, budget - used, 40, 59, g == 5);
 }
 
 int32_t essentialSprites(int32_t g, int32_t qi) {
