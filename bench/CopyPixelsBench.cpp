@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RateReporter.h"
 #include "imaging/CopyPixels.h"
 #include "imaging/IntImage.h"
 
@@ -272,25 +273,6 @@ std::vector<Case> makeCases() {
     return cases;
 }
 
-// Keeps every run's rate by name (the best of the repetitions) and prints
-// one plain line per run.
-class CollectingReporter : public benchmark::BenchmarkReporter {
-  public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const auto found = run.counters.find("items_per_second");
-            if (found == run.counters.end()) continue;
-            const std::string& name = run.run_name.function_name;
-            double& best = rates[name];
-            best = std::max(best, found->second.value);
-            std::printf("run %-36s %10.1f Mpixel/s\n", name.c_str(), found->second.value / 1e6);
-        }
-    }
-    std::map<std::string, double> rates;  // pixels per second
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,14 +294,11 @@ int main(int argc, char** argv) {
         add(c.name + "/generic", [&c] { c.ours(BlitRoute::kGenericOnly); });
         add(c.name + "/" + c.referenceName, c.reference);
     }
-    CollectingReporter reporter;
+    RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
 
-    auto rate = [&](const std::string& name) {
-        const auto found = reporter.rates.find(name);
-        return found == reporter.rates.end() ? 0.0 : found->second / 1e6;
-    };
+    auto rate = [&](const std::string& name) { return reporter.mpixels(name); };
     for (const Case& c : cases) {
         const double reference = rate(c.name + "/" + c.referenceName);
         if (reference <= 0.0) continue;  // filtered out

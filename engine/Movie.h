@@ -9,6 +9,7 @@
 #include "host/MappedFile.h"
 #include "imaging/PixelMemory.h"
 #include "values/MovieContext.h"
+#include "values/Point.h"
 #include "values/PropList.h"
 #include "values/Rect.h"
 #include "values/String.h"
@@ -21,6 +22,16 @@ class List;
 class Member;
 class Movie;
 class MovieWindow;
+
+// The codes of the host's input events: the event bits of the stylus and the
+// keys, and the stylus move.
+namespace input_code {
+inline constexpr int32_t kStylusDown = 32;
+inline constexpr int32_t kStylusUp = 64;
+inline constexpr int32_t kStylusMove = 1000;
+inline constexpr int32_t kKeyDown = 2048;
+inline constexpr int32_t kKeyUp = 4096;
+}  // namespace input_code
 
 // The movie being played; null outside a movie's life.
 extern Movie* currentMovie;
@@ -171,8 +182,28 @@ class Movie : public ValueObject {
     // ---- The media file (defined with the media reader; stands in for now) ----
     bool validateMedia();
 
-    // ---- Input (defined with the input code; stands in for now) ----
+    // ---- Input and the stage's place on the display ----
+    // The hardware keys that end the movie while exitLock is off.
+    static constexpr int32_t kExitKeyCodes[] = {193, 195};
+    // Dispatches one input event of the host (input_code); answers whether
+    // a script handled it. The host stores the stylus position and the key
+    // codes in the host services first.
+    bool handleInput(int32_t code);
+    // mouseEnter, mouseLeave and mouseWithin for the sprite under the stylus.
     void checkRollover();
+    // The channel of the topmost sprite that holds the stage point and wants
+    // one of mask's events (any event for mask 0), skipping invisible
+    // channels when visibleOnly; 0 when there is none.
+    int32_t spriteAt(int32_t x, int32_t y, int32_t mask, bool visibleOnly);
+    // The last stylus position in stage coordinates.
+    int32_t mouseH() const;
+    int32_t mouseV() const;
+    // Undoes the rotation for a display point; does it for a stage rect.
+    Point displayToStagePoint(const Point& displayPoint) const;
+    Rect stageToDisplayRect(const Rect& stageRect) const;
+    // Copies that part of the display (display pixels) from the stage image
+    // to the screen, through the window.
+    void paint(const Rect& displayRect);
 
     // ---- Fields ----
     int32_t stageWidth = 0;

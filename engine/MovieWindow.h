@@ -1,5 +1,6 @@
 #pragma once
 
+class IntImage;
 class Rect;
 
 // What the movie asks of the window it plays in. The host's window
@@ -12,6 +13,10 @@ class MovieWindow {
     // it through the rotation, marks that part of the window stale and paints
     // it before returning.
     virtual void presentStage(const Rect& stageRect) = 0;
+
+    // Copies a part of the display (display pixels) from the stage image to
+    // the screen; the window's paint comes here through Movie::paint.
+    virtual void paintStage(const IntImage& stage, const Rect& displayRect) = 0;
 
     // Asks the window to close; the program then ends through the window's
     // own shutdown.

@@ -30,6 +30,18 @@ inline constexpr DisplayProperties kVirtualScreen = {
     .format = kDisplayDirect | kDisplayDirect565,
 };
 
+// The one handheld whose frame buffer sits at a fixed place: its panel is
+// landscape in memory, so a portrait row runs backwards through memory
+// columns (x pitch minus one panel row of 320 pixels, y pitch one pixel).
+inline constexpr DisplayProperties kFixedFrameBufferScreen = {
+    .width = 240,
+    .height = 320,
+    .pitchX = -640,
+    .pitchY = 2,
+    .bitsPerPixel = 16,
+    .format = kDisplayDirect | kDisplayDirect565,
+};
+
 // The properties of the display the program draws on.
 inline const DisplayProperties& displayProperties() {
     return kVirtualScreen;

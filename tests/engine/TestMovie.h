@@ -40,9 +40,13 @@ class TestScript final : public ScriptInstance {
 class RecordingWindow final : public MovieWindow {
   public:
     void presentStage(const Rect& stageRect) override;
+    void paintStage(const IntImage&, const Rect& displayRect) override {
+        painted.push_back(displayRect);
+    }
     void postClose() override { ++closeRequests; }
 
     std::vector<Rect> presented;
+    std::vector<Rect> painted;
     int32_t closeRequests = 0;
     std::function<void(const Rect&)> onPresent;
 };

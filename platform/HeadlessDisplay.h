@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Display.h"
+
+namespace platform {
+
+// The display of headless runs and tests: the frame buffer in memory and
+// nothing on a screen. Any layout can be had, so tests can play displays
+// with unusual pitches.
+class HeadlessDisplay final : public Display {
+  public:
+    explicit HeadlessDisplay(const DisplayProperties& layout = kVirtualScreen) : Display(layout) {}
+
+    // Writes the display's pixels as an RGB PNG file; answers whether it could.
+    bool writePng(const std::string& path) const;
+};
+
+}  // namespace platform

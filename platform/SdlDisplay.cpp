@@ -1,0 +1,128 @@
+#include "platform/SdlDisplay.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Room the window's frame and the desktop's panels take beyond the picture.
+constexpr int32_t kFrameAllowance = 64;
+
+uint32_t textureFormat(const DisplayProperties& layout) {
+    switch (layout.bitsPerPixel) {
+        case 16:
+            return (layout.format & kDisplayDirect565) ? SDL_PIXELFORMAT_RGB565
+                                                       : SDL_PIXELFORMAT_RGB555;
+        case 24:
+            return SDL_PIXELFORMAT_BGR24;  // blue, green, red bytes
+        default:
+            return SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB words
+    }
+}
+
+}  // namespace
+
+struct SdlDisplay::Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<uint8_t> staging;  // the frame buffer in plain rows, when its pitches are not
+
+    ~Window() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+int32_t wholeScaleToFit(int32_t areaWidth, int32_t areaHeight, uint32_t width, uint32_t height) {
+    if (width == 0 || height == 0) return 1;
+    const int64_t across = int64_t{areaWidth} / width;
+    const int64_t down = int64_t{areaHeight} / height;
+    return static_cast<int32_t>(std::clamp<int64_t>(std::min(across, down), 1, 64));
+}
+
+std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title,
+                                             const DisplayProperties& layout) {
+    // Ctrl+C and SIGTERM belong to the program's own shutdown watch.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    auto window = std::make_unique<Window>();
+    SDL_Rect usable{0, 0, 0, 0};
+    int32_t scale = 1;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = wholeScaleToFit(usable.w - kFrameAllowance, usable.h - kFrameAllowance,
+                                layout.width, layout.height);
+    }
+    const auto width = static_cast<int>(layout.width);
+    const auto height = static_cast<int>(layout.height);
+    window->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+    if (!window->window) return nullptr;
+    window->renderer = SDL_CreateRenderer(window->window, -1, 0);
+    if (!window->renderer) return nullptr;
+    // Whole factors, nearest neighbour; the mouse arrives in display pixels.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RenderSetLogicalSize(window->renderer, width, height);
+    SDL_RenderSetIntegerScale(window->renderer, SDL_TRUE);
+    window->texture = SDL_CreateTexture(window->renderer, textureFormat(layout),
+                                        SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!window->texture) return nullptr;
+    SDL_SetWindowMinimumSize(window->window, width, height);
+    SDL_StartTextInput();
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay(layout, std::move(window), scale));
+}
+
+SdlDisplay::SdlDisplay(const DisplayProperties& layout, std::unique_ptr<Window> window,
+                       int32_t scale)
+    : Display(layout), window_(std::move(window)), scale_(scale) {
+    show();
+}
+
+SdlDisplay::~SdlDisplay() = default;
+
+void SdlDisplay::setScale(int32_t scale) {
+    scale_ = std::clamp(scale, 1, 64);
+    const DisplayProperties& layout = properties();
+    SDL_SetWindowSize(window_->window, static_cast<int>(layout.width) * scale_,
+                      static_cast<int>(layout.height) * scale_);
+    show();
+}
+
+uint32_t SdlDisplay::windowId() const {
+    return SDL_GetWindowID(window_->window);
+}
+
+void SdlDisplay::show() {
+    const DisplayProperties& layout = properties();
+    const int32_t pixelBytes = static_cast<int32_t>((layout.bitsPerPixel + 7) / 8);
+    const int32_t rowBytes = static_cast<int32_t>(layout.width) * pixelBytes;
+    if (layout.pitchX == pixelBytes && layout.pitchY > 0) {
+        // Plain rows: the texture takes the frame buffer as it is.
+        SDL_UpdateTexture(window_->texture, nullptr, pixelAddress(0, 0), layout.pitchY);
+    } else {
+        std::vector<uint8_t>& rows = window_->staging;
+        rows.resize(std::size_t{layout.height} * static_cast<std::size_t>(rowBytes));
+        for (uint32_t y = 0; y < layout.height; ++y) {
+            uint8_t* out = rows.data() + std::size_t{y} * static_cast<std::size_t>(rowBytes);
+            for (uint32_t x = 0; x < layout.width; ++x) {
+                std::memcpy(out + std::size_t{x} * static_cast<std::size_t>(pixelBytes),
+                            pixelAddress(static_cast<int32_t>(x), static_cast<int32_t>(y)),
+                            static_cast<std::size_t>(pixelBytes));
+            }
+        }
+        SDL_UpdateTexture(window_->texture, nullptr, rows.data(), rowBytes);
+    }
+    SDL_SetRenderDrawColor(window_->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(window_->renderer);
+    SDL_RenderCopy(window_->renderer, window_->texture, nullptr, nullptr);
+    SDL_RenderPresent(window_->renderer);
+}
+
+}  // namespace platform

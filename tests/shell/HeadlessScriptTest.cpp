@@ -1,0 +1,66 @@
+#include "shell/HeadlessScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool knownKey(std::string_view name) {
+    return name == "space" || name == "left";
+}
+
+TEST(HeadlessScriptTest, ReadsEveryStepInOrder) {
+    const ScriptParse parse = parseHeadlessScript(
+        "# the title, then the menu\n"
+        "at 0 shot title.png\r\n"
+        "\n"
+        "at 1500 tap 120 160\n"
+        "  at 1500   down 10 -4\n"
+        "at 1600 up 10 20\n"
+        "at 2000 key space\n"
+        "at 4294967295 quit\n",
+        knownKey);
+    ASSERT_TRUE(std::holds_alternative<HeadlessScript>(parse));
+    const auto& steps = std::get<HeadlessScript>(parse).steps;
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Kind::shot);
+    EXPECT_EQ(steps[0].argument, "title.png");
+    EXPECT_EQ(steps[1].kind, ScriptStep::Kind::tap);
+    EXPECT_EQ(steps[1].at, 1500u);
+    EXPECT_EQ(steps[1].x, 120);
+    EXPECT_EQ(steps[1].y, 160);
+    EXPECT_EQ(steps[1].line, 4);
+    EXPECT_EQ(steps[2].kind, ScriptStep::Kind::down);
+    EXPECT_EQ(steps[2].y, -4);
+    EXPECT_EQ(steps[3].kind, ScriptStep::Kind::up);
+    EXPECT_EQ(steps[4].kind, ScriptStep::Kind::key);
+    EXPECT_EQ(steps[4].argument, "space");
+    EXPECT_EQ(steps[5].kind, ScriptStep::Kind::quit);
+    EXPECT_EQ(steps[5].at, 4294967295u);
+}
+
+TEST(HeadlessScriptTest, RefusesABadLineByNumber) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"at 0 quit\njump 5\n", "script line 2: expected 'at <ms> <step>': jump 5"},
+        {"at x tap 1 2\n", "script line 1: expected 'at <ms> <step>': at x tap 1 2"},
+        {"at -5 quit\n", "script line 1: expected 'at <ms> <step>': at -5 quit"},
+        {"at 4294967296 quit\n", "script line 1: expected 'at <ms> <step>': at 4294967296 quit"},
+        {"at 10 quit\nat 5 quit\n", "script line 2: time goes backwards: at 5 quit"},
+        {"at 0 wave\n", "script line 1: unknown step: at 0 wave"},
+        {"at 0 tap 1\n", "script line 1: wrong number of arguments: at 0 tap 1"},
+        {"at 0 quit now\n", "script line 1: wrong number of arguments: at 0 quit now"},
+        {"at 0 tap 1 2x\n", "script line 1: bad coordinate: at 0 tap 1 2x"},
+        {"at 0 tap 99999999999 2\n", "script line 1: bad coordinate: at 0 tap 99999999999 2"},
+        {"at 0 key f13\n", "script line 1: unknown key: at 0 key f13"},
+    };
+    for (const Case& c : cases) {
+        const ScriptParse parse = parseHeadlessScript(c.text, knownKey);
+        ASSERT_TRUE(std::holds_alternative<ScriptError>(parse)) << c.text;
+        EXPECT_EQ(std::get<ScriptError>(parse).message, c.message);
+    }
+}
+
+}  // namespace
