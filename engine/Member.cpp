@@ -1,6 +1,8 @@
 #include "engine/Member.h"
 
 #include "engine/Movie.h"
+#include "values/Color.h"
+#include "values/Rect.h"
 
 Member::Member(int32_t memberNum, int32_t castLibNum, const String& name)
     : ValueObject(sym("member")),
@@ -134,4 +136,26 @@ void Member::rename(const String& newName) {
         movie->removeMemberName(this, oldName);
     name = newName;
     if (inCast) movie->addMemberName(this, name);
+}
+
+bool Member::boxProperty(Value& result, int32_t id, int32_t width, int32_t height) {
+    switch (id) {
+        case sym("width"):
+            result = Value::fromInteger(width);
+            return true;
+        case sym("height"):
+            result = Value::fromInteger(height);
+            return true;
+        case sym("rect"):
+            result = Value::adoptObject(new Rect(0, 0, width, height));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Member::colorProperty(Value& result, int32_t id, int32_t color, int32_t bgColor) {
+    if (id != sym("color") && id != sym("bgColor")) return false;
+    result = Color::fromRgbInt(id == sym("color") ? color : bgColor);
+    return true;
 }

@@ -61,6 +61,13 @@ class Member : public ValueObject {
     bool modified = false;
     int32_t lastUsed = kNeverUsed;  // the movie's tickTime of the last use
 
+  protected:
+    // The width, height and rect properties of a member of that size; false,
+    // with result untouched, for any other id.
+    static bool boxProperty(Value& result, int32_t id, int32_t width, int32_t height);
+    // The color and bgColor properties of 0xRRGGBB colours; false for any other id.
+    static bool colorProperty(Value& result, int32_t id, int32_t color, int32_t bgColor);
+
   private:
     void rename(const String& newName);
 };

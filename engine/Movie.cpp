@@ -118,6 +118,7 @@ void Movie::end() {
         markers.callMethod(sym("deleteAll"), scratch, {}, false);
     }
     mediaFile.close();
+    mediaResource = nullptr;
     mediaData = nullptr;
     mediaSize = 0;
     cast.clear();  // the name index, then the members
@@ -183,14 +184,7 @@ bool Movie::load() {
     }
     dirtyRect = stageRect;
     presentRect = stageRect;
-    // The program carries no media resource here; the media file sits
-    // beside it under the movie's name.
-    if (mediaFile.open(mediaFileName.view())) {
-        mediaData = mediaFile.viewStart;
-        const auto length = mediaFile.viewEnd - mediaFile.viewStart;
-        mediaSize = static_cast<int32_t>(
-            std::min<std::ptrdiff_t>(length, std::numeric_limits<int32_t>::max()));
-    }
+    findMedia();
     if (!validateMedia()) requestClose();
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/CastRegistry.h"
@@ -19,6 +21,7 @@
 class IntImage;
 class IntSprite;
 class List;
+class MediaEntry;
 class Member;
 class Movie;
 class MovieWindow;
@@ -179,8 +182,26 @@ class Movie : public ValueObject {
     int32_t memberType(const Member* member) const;
     void unloadMembersAtEnd();
 
-    // ---- The media file (defined with the media reader; stands in for now) ----
+    // ---- The media data and saved text files ----
+    // Finds the media data: the program's resource, else the media file.
+    void findMedia();
+    // Checks the media data once load has found it, asking the user where it
+    // is missing, not ours or of another size; false: the program ends.
     bool validateMedia();
+    // The unpacked bytes of an entry, in place or inflated; none when the
+    // entry is empty, lies outside the data, does not inflate to exactly its
+    // unpacked size, or its buffer cannot be had even after one purge.
+    MediaEntry readMediaEntry(int32_t offset, int32_t packedSize, int32_t unpackedSize);
+    // The saved text file of a name (a String of 1 to 64 letters, digits,
+    // '_', '-' and '.', without ".."), as a String; void for any other name
+    // or when the file cannot be read.
+    Value readTextFile(const Value& name);
+    // Replaces the saved text file of the name by the text (both Strings),
+    // whole; nothing happens for any other name or text.
+    void writeTextFile(const Value& name, const Value& text);
+    // The file of a saved text's name in the program's folder; none for a
+    // name the files refuse.
+    static std::optional<std::string> textFilePath(const Value& name);
 
     // ---- Input and the stage's place on the display ----
     // The hardware keys that end the movie while exitLock is off.

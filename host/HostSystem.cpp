@@ -74,6 +74,10 @@ int32_t HostSystem::milliseconds() const {
 }
 
 int32_t HostSystem::screenDepth() const {
+    return displayDepth();
+}
+
+int32_t HostSystem::displayDepth() {
     const platform::DisplayProperties& display = platform::displayProperties();
     const auto bits = static_cast<int32_t>(display.bitsPerPixel);
     // A negative depth tells the stage the pixels are 5-6-5 rather than 5-5-5.

@@ -27,6 +27,8 @@ class HostSystem {
 
     // Bits per pixel of the display; -16 for 16-bit 5-6-5.
     int32_t screenDepth() const;
+    // The same, for code that runs without the object (tests, tools).
+    static int32_t displayDepth();
     int32_t screenWidth() const;
     int32_t screenHeight() const;
 

@@ -16,16 +16,19 @@ constexpr std::array<char16_t, 32> kBytes80To9F = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-void appendUtf8(std::string& out, char16_t unit) {
-    // Every Windows-1252 character lies in the Basic Multilingual Plane: at
-    // most three bytes, never a surrogate.
+void appendUtf8(std::string& out, char32_t unit) {
     if (unit < 0x80) {
         out += static_cast<char>(unit);
     } else if (unit < 0x800) {
         out += static_cast<char>(0xC0 | (unit >> 6));
         out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
+    } else if (unit < 0x10000) {
         out += static_cast<char>(0xE0 | (unit >> 12));
+        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (unit >> 18));
+        out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (unit & 0x3F));
     }
@@ -51,6 +54,22 @@ std::u16string windows1252ToUtf16(std::string_view text) {
     out.reserve(text.size());
     for (char c : text)
         out += windows1252CodePoint(static_cast<uint8_t>(c));
+    return out;
+}
+
+std::string utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        const bool high = c >= 0xD800 && c < 0xDC00;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;  // a lone surrogate
+        }
+        appendUtf8(out, c);
+    }
     return out;
 }
 

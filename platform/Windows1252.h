@@ -16,4 +16,8 @@ char16_t windows1252CodePoint(uint8_t byte);
 std::string windows1252ToUtf8(std::string_view text);
 std::u16string windows1252ToUtf16(std::string_view text);
 
+// UTF-16 to UTF-8, for the platform calls that take UTF-8; a lone surrogate
+// becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view text);
+
 }  // namespace platform

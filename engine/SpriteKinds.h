@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/IntSprite.h"
+
+class BitmapMember;
+class FieldMember;
+class TextMember;
+
+// The sprites of the member kinds, one per kind: each plays, shows or draws
+// its member (kindMember, which the cast owns; null until a refresh finds
+// it). Everything but the five operations here is IntSprite's.
+
+// Shows the pre-rendered text picture of a text member.
+class TextSprite final : public IntSprite {
+  public:
+    TextSprite(Movie* movie, const ScoreSpanRef& span) : IntSprite(movie, span) {}
+
+    bool refreshMember(bool force) override;
+    void draw(IntImage& destination) override;
+    // Never stretched: the member's size at the loc, turned as the sprite is.
+    void computeBounds() override;
+
+    Member* kindMember = nullptr;
+
+  private:
+    TextMember* textMember() const;
+};
+
+// Lets its field member draw the text; its rect is the member's box at the
+// loc, never turned.
+class FieldSprite final : public IntSprite {
+  public:
+    FieldSprite(Movie* movie, const ScoreSpanRef& span) : IntSprite(movie, span) {}
+
+    bool refreshMember(bool force) override;
+    void draw(IntImage& destination) override;
+    void computeBounds() override;
+
+    Member* kindMember = nullptr;
+
+  private:
+    FieldMember* fieldMember() const;
+};
+
+// Draws a bitmap with its registration point, stretch, rotation, skew,
+// flips, ink, blend and colours, through a mask member or its matte.
+class BitmapSprite final : public IntSprite {
+  public:
+    BitmapSprite(Movie* movie, const ScoreSpanRef& span) : IntSprite(movie, span) {}
+
+    // With the matte ink, only the picture's own pixels are hit.
+    bool containsPoint(int32_t x, int32_t y) override;
+    bool refreshMember(bool force) override;
+    void draw(IntImage& destination) override;
+    void computeBounds() override;
+
+    Member* kindMember = nullptr;
+
+  private:
+    BitmapMember* bitmapMember() const;
+};
+
+// The member position under a stage point of a sprite's quad (the inverse of
+// its bilinear mapping onto a member of the given size), truncated; false
+// when the answer is not a finite point.
+bool quadPointToMember(const Quad& quad, int32_t memberWidth, int32_t memberHeight, int32_t x,
+                       int32_t y, int32_t& memberX, int32_t& memberY);

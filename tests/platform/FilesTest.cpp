@@ -1,0 +1,69 @@
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ProgramResource.h"
+#include "platform/TemporaryFolder.h"
+#include "platform/Windows1252.h"
+
+namespace {
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FilesTest, AReplacementLeavesOnlyTheNewFile) {
+    platform::TemporaryFolder folder;
+    const std::string path = folder.path() + "board.txt";
+    ASSERT_TRUE(platform::replaceFileAtomically(path, "old board"));
+    ASSERT_TRUE(platform::replaceFileAtomically(path, std::string_view("new\0board", 9)));
+    EXPECT_EQ(platform::readWholeFile(path, 100), std::string("new\0board", 9));
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"board.txt"});
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+
+TEST(FilesTest, FailuresLeaveTheOldFileAndNoTemporary) {
+    platform::TemporaryFolder folder;
+    EXPECT_FALSE(platform::replaceFileAtomically(folder.path() + "missing/board.txt", "x"));
+    // A folder where the file should be: the rename fails, the temporary goes.
+    std::filesystem::create_directory(folder.path() + "taken");
+    std::ofstream(folder.path() + "taken/inside") << "x";
+    EXPECT_FALSE(platform::replaceFileAtomically(folder.path() + "taken", "x"));
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"taken"});
+}
+
+TEST(FilesTest, ReadingRefusesWhatIsNotAWholeSmallFile) {
+    platform::TemporaryFolder folder;
+    ASSERT_TRUE(platform::replaceFileAtomically(folder.path() + "f", "12345"));
+    EXPECT_EQ(platform::readWholeFile(folder.path() + "f", 5), "12345");
+    EXPECT_FALSE(platform::readWholeFile(folder.path() + "f", 4).has_value());
+    EXPECT_FALSE(platform::readWholeFile(folder.path() + "none", 5).has_value());
+    EXPECT_FALSE(platform::readWholeFile(folder.path(), 5).has_value());
+}
+
+TEST(FilesTest, OnlyTheMediaResourceIsLinkedIn) {
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    const platform::ScopedMediaResource resource(bytes);
+    EXPECT_EQ(platform::findProgramResource("FILE", 999).size(), 3u);
+    EXPECT_TRUE(platform::findProgramResource("FILE", 998).empty());
+    EXPECT_TRUE(platform::findProgramResource("ICON", 999).empty());
+}
+
+TEST(FilesTest, Utf16BecomesUtf8WithPairsJoined) {
+    EXPECT_EQ(platform::utf16ToUtf8(u"a\u00e9\u20ac"), "a\xc3\xa9\xe2\x82\xac");
+    EXPECT_EQ(platform::utf16ToUtf8(u"\U0001F600"), "\xf0\x9f\x98\x80");
+    EXPECT_EQ(platform::utf16ToUtf8(std::u16string(1, char16_t{0xD800})), "\xef\xbf\xbd");
+}
+
+}  // namespace
