@@ -446,8 +446,12 @@ Picture drawBitmap(const MemberPlan& m) {
     } else if (n >= 51 && n <= 54) {
         number(c, m.text, n == 54 ? kPlum : kBerry);
     } else if (n == 30) {
+        // Dark under the game's white name, light under the time and points.
         c.fillAll(kWhite);
         c.button(0, 0, w, h, 10, kOcean);
+        c.rounded(100, 6, w - 108, h - 14, 7);
+        c.color(kPanel);
+        cairo_fill(cr);
     } else if (n >= 61 && n <= 68) {
         c.fillAll(kWhite);
         c.button(0, 0, w, h, 10, kGameColors[n - 61]);
@@ -516,7 +520,7 @@ Picture drawBitmap(const MemberPlan& m) {
         c.fillAll(kWhite);
         const Rgb col = n <= 114 ? kGameColors[(n - 111) * 2] : n == 117 ? kBerry : kGrass;
         c.button(0, 0, w, h, 10, n == 116 ? kOcean : col);
-        if (!m.text.empty()) c.text(m.text, w / 2 - 1, h / 2 - 1, 15, kWhite);
+        if (!m.text.empty()) c.text(m.text, w / 2 - 1, h / 2 - 1, 15, darker(col, 0.4));
         if (n == 115) c.text("Continue", w / 2 - 1, h / 2 - 1, 14, kWhite);
         if (n == 117) c.text("Reset", w / 2 - 1, h / 2 - 1, 14, kWhite);
     } else if (n == 119 || n == 121 || n == 122 || n == 229 || n == 73) {
@@ -534,7 +538,7 @@ Picture drawBitmap(const MemberPlan& m) {
                                   : n == 222 ? "The test"
                                   : n == 231 ? "Best players"
                                   : n == 233 ? "Your name"
-                                             : "Game over";
+                                             : "Get ready";
         c.button(0, 0, w, h, 10, n == 71 || n == 123 ? kPlum : kOcean);
         c.text(words, w / 2, h / 2 - 1, h > 30 ? 18 : 13, kWhite);
     } else if (n == 60 || n == 293) {

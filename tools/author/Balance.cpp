@@ -161,6 +161,11 @@ void balanceScore(Score& score) {
             SpanPlan& s = *movers[i];
             const int32_t length = s.endFrame - s.startFrame;
             if (frames[i] >= length || !fits(s, 6)) continue;
+            const bool small = cast[s.member()].width <= 40;
+            if (locV <= 0 && locH <= 0 && fades <= 0 && !(rotation > 0 && small) &&
+                !(grows(&s) && (width > 0 || height > 0))) {
+                continue;  // nothing this sprite may still do
+            }
             const int32_t k = ++frames[i];
             s.add(op::kWait, 1);
             --waits;
@@ -201,7 +206,8 @@ void balanceScore(Score& score) {
                     s.add(op::kBlendLevel, levels[std::clamp(k - 2, 0, 2)]);
                     --fades;
                     placed = true;
-                } else if (!placed && rotation > 0) {
+                } else if (!placed && rotation > 0 && small) {
+                    // Only small pictures spin.
                     s.add(op::kRotation, static_cast<int32_t>(65536 * 15 * k));
                     --rotation;
                     placed = true;

@@ -361,8 +361,8 @@ void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fak
     for (int32_t i = 0; i < textsPerIntro_[static_cast<size_t>(g)]; ++i) {
         while (channel >= special && channel <= specialEnd)
             ++channel;
-        // Two words on each side of the button below the band.
-        put(f, f + 7, channel, words[g - 1][i], i % 2 ? 160 : -25, 236 + 26 * (i / 2), inkFree);
+        // Words beside each other above and below the button.
+        put(f, f + 7, channel, words[g - 1][i], i % 2 ? 120 : 0, i < 2 ? 234 : 300, inkFree);
         ++channel;
     }
     if (g == 3) {
