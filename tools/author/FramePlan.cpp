@@ -20,7 +20,6 @@ namespace op = span_op;
 constexpr int32_t kButtonX[4] = {35, 92, 149, 206};
 constexpr int32_t kLabelX[4] = {33, 92, 148, 205};
 constexpr int32_t kLabelY[4] = {284, 283, 283, 283};
-constexpr int32_t kOptionY = 208;
 
 // Small pictures that dress a screen where it has room.
 constexpr int32_t kDecor[] = {131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141,
