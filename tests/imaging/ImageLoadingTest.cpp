@@ -126,7 +126,7 @@ TEST(ImageLoadingTest, RefusesHeadersThatTheBytesDoNotBear) {
         {"7 bits per pixel", [](auto& b) { b[28] = 7; }},
         {"header cut short", [](auto& b) { b.resize(40); }},
         {"colour table cut short", [](auto& b) { b.resize(54 + 100); }},
-        {"last pixel row missing", [](auto& b) { b.resize(b.size() - 1); }},
+        {"last pixel row missing", [](auto& b) { b.pop_back(); }},
         {"pixel offset past the end", [](auto& b) { put32(b, 10, 0xFFFFFFF0u); }},
         {"width 0", [](auto& b) { put32(b, 18, 0); }},
         {"negative width", [](auto& b) { put32(b, 18, static_cast<uint32_t>(-4)); }},
