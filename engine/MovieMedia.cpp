@@ -10,7 +10,7 @@
 
 #include "engine/MediaEntry.h"
 #include "engine/Movie.h"
-#include "host/MediaCheckWord.h"
+#include "platform/MediaCheckWord.h"
 #include "imaging/ImageLoading.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramResource.h"

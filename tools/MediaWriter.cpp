@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "host/MediaCheckWord.h"
+#include "platform/MediaCheckWord.h"
 
 MediaWriter::MediaWriter() : bytes_(std::begin(kMagic), std::end(kMagic)) {}
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/MediaCheckWord.h"
+#include "platform/MediaCheckWord.h"
 
 namespace {
 

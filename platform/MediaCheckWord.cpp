@@ -1,4 +1,4 @@
-#include "host/MediaCheckWord.h"
+#include "platform/MediaCheckWord.h"
 
 #include <zlib.h>
 

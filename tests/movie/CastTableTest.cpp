@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "movie/MovieTables.h"
+
+namespace {
+
+const CastRecord* record(int32_t num) {
+    for (const CastRecord& r : castTable) {
+        if (r.memberNum == num) return &r;
+    }
+    return nullptr;
+}
+
+std::set<int32_t> range(std::initializer_list<std::pair<int32_t, int32_t>> spans) {
+    std::set<int32_t> out;
+    for (auto [a, b] : spans) {
+        for (int32_t n = a; n <= b; ++n)
+            out.insert(n);
+    }
+    return out;
+}
+
+std::set<int32_t> numbersOf(MemberKind kind) {
+    std::set<int32_t> out;
+    for (const CastRecord& r : castTable) {
+        if (r.kind == kind) out.insert(r.memberNum);
+    }
+    return out;
+}
+
+TEST(CastTable, HoldsEveryNumberOnceInOrderWithTheGapsOfTheMovie) {
+    const std::set<int32_t> missing = range({{20, 20},
+                                             {57, 57},
+                                             {69, 70},
+                                             {89, 89},
+                                             {99, 100},
+                                             {127, 130},
+                                             {169, 170},
+                                             {198, 200},
+                                             {219, 220},
+                                             {238, 240},
+                                             {257, 260},
+                                             {289, 290},
+                                             {296, 300}});
+    int32_t previous = 0;
+    for (const CastRecord& r : castTable) {
+        EXPECT_GT(r.memberNum, previous);
+        EXPECT_EQ(missing.count(r.memberNum), 0u) << r.memberNum;
+        EXPECT_EQ(r.castLibNum, 1);
+        EXPECT_STREQ(r.filename, "");
+        previous = r.memberNum;
+    }
+    EXPECT_EQ(castTable.front().memberNum, 1);
+    EXPECT_EQ(castTable.back().memberNum, 308);
+    EXPECT_EQ(308 - static_cast<int32_t>(missing.size()), kCastRecordCount);
+}
+
+TEST(CastTable, SortsItsMembersIntoTheFiveKinds) {
+    EXPECT_EQ(numbersOf(MemberKind::script), range({{1, 19}, {291, 291}}));
+    EXPECT_EQ(numbersOf(MemberKind::bitmap), range({{21, 54},
+                                                    {58, 58},
+                                                    {60, 68},
+                                                    {71, 73},
+                                                    {76, 76},
+                                                    {101, 108},
+                                                    {111, 126},
+                                                    {131, 150},
+                                                    {161, 168},
+                                                    {171, 194},
+                                                    {211, 218},
+                                                    {221, 227},
+                                                    {229, 231},
+                                                    {233, 235},
+                                                    {255, 255},
+                                                    {261, 288},
+                                                    {293, 295}}));
+    EXPECT_EQ(numbersOf(MemberKind::text), range({{59, 59},
+                                                  {74, 75},
+                                                  {77, 88},
+                                                  {90, 98},
+                                                  {151, 160},
+                                                  {196, 196},
+                                                  {228, 228},
+                                                  {232, 232},
+                                                  {236, 237},
+                                                  {253, 254},
+                                                  {292, 292},
+                                                  {301, 308}}));
+    EXPECT_EQ(numbersOf(MemberKind::field),
+              range({{55, 56}, {109, 110}, {195, 195}, {241, 252}, {256, 256}}));
+    EXPECT_EQ(numbersOf(MemberKind::sound), range({{197, 197}, {201, 210}}));
+}
+
+TEST(CastTable, NamesItsScriptsAndMarksTheMovieScript) {
+    const std::map<int32_t, std::string> names = {{1, "game_running"},
+                                                  {2, "game start"},
+                                                  {3, ""},
+                                                  {4, "answer_buttom"},
+                                                  {5, ""},
+                                                  {6, "title screen"},
+                                                  {7, "game_select"},
+                                                  {8, "show_gameType"},
+                                                  {9, "sound_switch"},
+                                                  {10, "quit_buttom"},
+                                                  {11, "rotate_text"},
+                                                  {12, "road_way"},
+                                                  {13, "flashing_clock"},
+                                                  {14, "Buttom"},
+                                                  {15, "test_f"},
+                                                  {16, "slow_Fade-in"},
+                                                  {17, "fake_buttom"},
+                                                  {18, "prepare_hi-soc_board"},
+                                                  {19, "sign_buttom"},
+                                                  {291, ""}};
+    for (auto [num, name] : names) {
+        const CastRecord* r = record(num);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->name, name) << num;
+        EXPECT_EQ(r->scriptKind, num == 3 ? 2 : 1) << num;
+    }
+}
+
+TEST(CastTable, GivesTheBitmapsTheirNamesDepthsAlphaAndRegistrationPoints) {
+    std::map<int32_t, std::string> named = {
+        {22, "buttom_1"}, {23, "buttom2"}, {24, "Q"},        {25, "sound-on"}, {26, "sound-off"},
+        {27, "sign1"},    {28, "sign2"},   {29, "num_0"},    {192, "arr1"},    {193, "arr2"},
+        {234, "t_over"},  {288, "OK"},     {293, "maximage"}};
+    for (int32_t i = 1; i <= 20; ++i)
+        named[30 + i] = "num_" + std::to_string(i);
+    for (int32_t g = 1; g <= 8; ++g)
+        named[60 + g] = "game" + std::to_string(g);
+    for (int32_t i = 1; i <= 4; ++i) {
+        named[100 + i] = "club" + std::to_string(i);
+        named[104 + i] = "fruit" + std::to_string(i);
+    }
+    const char* keys[27] = {"Q", "W", "E", "R", "T", "Y",   "U", "I", "O", "P", "A", "S", "D", "F",
+                            "G", "H", "J", "K", "L", "DEL", "Z", "X", "C", "V", "B", "N", "M"};
+    for (int32_t i = 0; i < 27; ++i)
+        named[261 + i] = keys[i];
+    const std::set<int32_t> alpha = {24,  25,  26,  27,  28,  101, 102, 103, 104,
+                                     105, 106, 107, 108, 192, 193, 230, 234};
+    int32_t unnamed = 0, centred = 0, depth16 = 0;
+    for (const CastRecord& r : castTable) {
+        if (r.kind != MemberKind::bitmap) continue;
+        const int32_t n = r.memberNum;
+        if (n == 230) {
+            EXPECT_STRNE(r.name, "");
+        } else if (named.count(n)) {
+            EXPECT_EQ(r.name, named[n]) << n;
+        } else {
+            EXPECT_STREQ(r.name, "") << n;
+            ++unnamed;
+        }
+        const int32_t depth = alpha.count(n) ? 32 : (n >= 293 ? 8 : 16);
+        EXPECT_EQ(r.depth, depth) << n;
+        EXPECT_EQ(r.useAlpha, alpha.count(n) ? 1 : 0) << n;
+        depth16 += r.depth == 16;
+        centred += r.regX == r.width / 2 && r.regY == r.height / 2;
+        EXPECT_EQ(r.matteThreshold, 1);
+        EXPECT_EQ(r.reservedInt, 0);
+        EXPECT_EQ(r.reservedFlag, 0);
+        EXPECT_EQ(r.alphaPackedSize, 0);
+        EXPECT_EQ(r.alphaUnpackedSize, 0);
+        EXPECT_EQ(r.decodeFlag, 0);
+    }
+    EXPECT_EQ(unnamed, 100);
+    EXPECT_EQ(depth16, 157);
+    EXPECT_EQ(centred, 168);
+    const CastRecord* stage = record(21);
+    EXPECT_EQ(stage->width, 240);
+    EXPECT_EQ(stage->height, 320);
+    EXPECT_EQ(stage->regX, 120);
+    EXPECT_EQ(stage->regY, 160);
+    for (int32_t n : {294, 295}) {
+        const CastRecord* bar = record(n);
+        EXPECT_EQ(bar->width, 90);
+        EXPECT_EQ(bar->height, 2);
+        EXPECT_EQ(bar->regX, 0);
+        EXPECT_EQ(bar->regY, 0);
+    }
+}
+
+TEST(CastTable, GivesTheTextsTheirNamesAndColours) {
+    std::map<int32_t, std::string> named = {
+        {77, "con1"}, {78, "con2"}, {79, "con3"}, {80, "con2a"}, {90, "con2b"}};
+    for (int32_t g = 1; g <= 8; ++g)
+        named[300 + g] = "game" + std::to_string(g) + "_n";
+    std::map<int32_t, int32_t> colours;
+    int32_t unnamed = 0;
+    for (const CastRecord& r : castTable) {
+        if (r.kind != MemberKind::text) continue;
+        EXPECT_EQ(r.name, named.count(r.memberNum) ? named[r.memberNum] : "") << r.memberNum;
+        unnamed += !named.count(r.memberNum);
+        colours[r.color]++;
+        EXPECT_EQ(r.bgColor, 0xFFFFFF);
+    }
+    EXPECT_EQ(unnamed, 37);
+    EXPECT_EQ(
+        colours,
+        (std::map<int32_t, int32_t>{
+            {0, 38}, {0xFFFFFF, 8}, {0xCC00FF, 1}, {0x808080, 1}, {0xFF0033, 1}, {0x999999, 1}}));
+    EXPECT_EQ(record(151)->color, 0xCC00FF);
+    EXPECT_EQ(record(196)->color, 0x808080);
+    EXPECT_EQ(record(228)->color, 0xFF0033);
+    EXPECT_EQ(record(292)->color, 0x999999);
+}
+
+TEST(CastTable, HoldsTheFieldRowsOfTheMovie) {
+    struct Row {
+        int32_t num, width, height, color, lineHeight, alignment, fontSize;
+        const char* style;
+        const char* name;
+    };
+    std::vector<Row> rows = {{55, 52, 37, 0x000000, 37, 1, 30, "plain", "Time_Left"},
+                             {56, 49, 23, 0x0066FF, 23, 1, 18, "plain", "points"},
+                             {109, 40, 20, 0x00AA00, 20, 1, 16, "bold", "po_1"},
+                             {110, 40, 20, 0xFF0000, 20, 1, 16, "bold", "po_2"},
+                             {195, 48, 13, 0xFF0000, 13, 1, 10, "plain", "FREE"},
+                             {249, 86, 40, 0xCC0000, 40, 1, 32, "plain", "soc_total"},
+                             {250, 24, 18, 0x0066FF, 18, 1, 14, "plain", "soc_age"},
+                             {251, 104, 220, 0x0066FF, 20, 0, 16, "plain", "hi_name"},
+                             {252, 44, 220, 0x0066FF, 20, 1, 16, "plain", "hi_score"},
+                             {256, 155, 30, 0xA6CAF0, 30, 1, 24, "plain", "sign_name"}};
+    static std::string socNames[8];
+    for (int32_t i = 0; i < 8; ++i) {
+        socNames[i] = "soc_" + std::to_string(i + 1);
+        rows.push_back({241 + i, 40, 23, 0x0066FF, 23, 1, 18, "plain", socNames[i].c_str()});
+    }
+    for (const Row& row : rows) {
+        const CastRecord* r = record(row.num);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->kind, MemberKind::field);
+        EXPECT_EQ(r->width, row.width) << row.num;
+        EXPECT_EQ(r->height, row.height) << row.num;
+        EXPECT_EQ(r->color, row.color) << row.num;
+        EXPECT_EQ(r->bgColor, 0xFFFFFF);
+        EXPECT_EQ(r->lineHeight, row.lineHeight) << row.num;
+        EXPECT_EQ(r->scrollTop, 0);
+        EXPECT_EQ(r->alignment, row.alignment) << row.num;
+        EXPECT_EQ(r->wordWrap, 1);
+        EXPECT_STREQ(r->font, "Tahoma");
+        EXPECT_EQ(r->fontSize, row.fontSize) << row.num;
+        EXPECT_STREQ(r->fontStyle, row.style) << row.num;
+        EXPECT_STREQ(r->name, row.name);
+    }
+}
+
+TEST(CastTable, HoldsTheSoundRowsWithTheirStorage) {
+    const std::map<int32_t, std::pair<std::string, bool>> sounds = {
+        {197, {"no_sound", false}},     {201, {"timeover1", false}}, {202, {"sound_right", false}},
+        {203, {"sound_x", false}},      {204, {"timeover", false}},  {205, {"title_loop", true}},
+        {206, {"show_score", false}},   {207, {"intro_loop", true}}, {208, {"buttom_back", false}},
+        {209, {"buttom_sound", false}}, {210, {"gamestart", false}}};
+    for (const auto& [num, row] : sounds) {
+        const CastRecord* r = record(num);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->name, row.first);
+        EXPECT_EQ(r->loop, row.second ? 1 : 0) << num;
+        const bool stored = num == 201 || num == 205 || num == 207;
+        EXPECT_EQ(r->packedSize == r->unpackedSize, stored) << num;
+    }
+}
+
+TEST(CastTable, LaysTheMediaEntriesBackToBackInMemberOrder) {
+    int32_t offset = 4, entries = 0;
+    for (const CastRecord& r : castTable) {
+        if (r.kind == MemberKind::script) {
+            EXPECT_EQ(r.packedSize, 0);
+            continue;
+        }
+        EXPECT_EQ(r.mediaOffset, offset) << r.memberNum;
+        EXPECT_GT(r.unpackedSize, 0);
+        const bool stored = r.packedSize == r.unpackedSize;
+        EXPECT_EQ(stored, r.memberNum == 201 || r.memberNum == 205 || r.memberNum == 207)
+            << r.memberNum;
+        offset += r.packedSize;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 256);
+    EXPECT_EQ(record(21)->mediaOffset, 4);
+    EXPECT_EQ(offset, kExpectedMediaSize - 4);
+}
+
+}  // namespace
