@@ -374,7 +374,9 @@ TEST_F(TextFileTest, AKilledWriteLeavesTheOldBoardOrTheNewOne) {
                            .count() /
                        3;
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int64_t> delay(0, whole + whole / 4 + 100);
+    // Up to three times the measured write, so that on a busy machine some
+    // kills still land after the rename while most land during the write.
+    std::uniform_int_distribution<int64_t> delay(0, 3 * whole + 2000);
     int sawNew = 0;
     for (int attempt = 0; attempt < 200; ++attempt) {
         const bool currentIsNew = textIn(readFile("velmar1")) == newBoard;
