@@ -280,15 +280,7 @@ int main(int argc, char** argv) {
     const std::vector<Case> cases = makeCases();
     for (const Case& c : cases) {
         auto add = [](const std::string& name, std::function<void()> body) {
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [body](benchmark::State& state) {
-                                             for (auto _ : state)
-                                                 body();
-                                             state.SetItemsProcessed(state.iterations() * kPixels);
-                                         })
-                ->MinTime(0.2)
-                ->Repetitions(3)
-                ->ReportAggregatesOnly(false);
+            registerRateRun(name, std::move(body), kPixels);
         };
         add(c.name + "/ours", [&c] { c.ours(BlitRoute::kFastest); });
         add(c.name + "/generic", [&c] { c.ours(BlitRoute::kGenericOnly); });

@@ -72,15 +72,7 @@ struct Presentation {
 };
 
 void registerRun(const std::string& name, std::function<void()> body) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [body](benchmark::State& state) {
-                                     for (auto _ : state)
-                                         body();
-                                     state.SetItemsProcessed(state.iterations() * kPixels);
-                                 })
-        ->MinTime(0.2)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(false);
+    registerRateRun(name, std::move(body), kPixels);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,3 +42,18 @@ class RateReporter : public benchmark::BenchmarkReporter {
     const char* unit_;
     double scale_;
 };
+
+// Registers a timed run of body, counting items per pass, repeated so the
+// reporter can take the best of the runs.
+inline void registerRateRun(const std::string& name, std::function<void()> body,
+                            int64_t itemsPerPass) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [body, itemsPerPass](benchmark::State& state) {
+                                     for (auto _ : state)
+                                         body();
+                                     state.SetItemsProcessed(state.iterations() * itemsPerPass);
+                                 })
+        ->MinTime(0.2)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(false);
+}

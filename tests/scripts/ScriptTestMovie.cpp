@@ -7,6 +7,8 @@
 #include "platform/ProgramFolder.h"
 
 #include "engine/ScriptMember.h"
+#include "movie/MovieSymbols.h"
+#include "movie/MovieTables.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbols.h"
 #include "scripts/ScriptFactories.h"
@@ -65,28 +67,11 @@ ScriptTestMovie::ScriptTestMovie() {
     for (const int32_t script :
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 291})
         addMember(new ScriptMember(script, 1, script == 3 ? 2 : 1, String()));
-    for (const auto& [frame, label] :
-         std::initializer_list<std::pair<int32_t, const char*>>{{2, "title"},
-                                                                {15, "menu"},
-                                                                {20, "test_intro"},
-                                                                {25, "test_fin"},
-                                                                {30, "hi-soc"},
-                                                                {35, "sign"},
-                                                                {40, "select"},
-                                                                {44, "step_over"},
-                                                                {50, "game1"},
-                                                                {100, "game2"},
-                                                                {150, "game3"},
-                                                                {200, "game4"},
-                                                                {250, "game5"},
-                                                                {300, "game6"},
-                                                                {350, "game7"},
-                                                                {400, "game8"}})
-        addMarker(frame, String(label));
-    for (const int32_t handler : {sym("startMovie"), sym("stopMovie"), movieSymbol::psound,
-                                  movieSymbol::genquestion, movieSymbol::clearmemory})
-        registerMovieHandler(handler, 1, 3);
-    nextSymbolId = 373;
+    for (const MarkerRecord& marker : markerTable)
+        addMarker(marker.frame, String(marker.label));
+    for (const MovieHandlerRecord& handler : movieHandlerTable)
+        registerMovieHandler(handler.symbol, handler.castLibNum, handler.memberNum);
+    nextSymbolId = kFirstRuntimeSymbol;
 }
 
 Value ScriptTestMovie::spanBehaviors(int32_t spanId, int32_t channel) {
