@@ -200,6 +200,10 @@ bool GameTest::silentSince(std::size_t mark) {
     return true;
 }
 
+bool GameTest::heardSince(std::size_t mark) {
+    return device.waitForWrites(mark + 1) && !silentSince(mark);
+}
+
 std::string GameTest::savedBoard() const {
     std::ifstream in(folder.path() + "velmar1.txt", std::ios::binary);
     std::stringstream text;

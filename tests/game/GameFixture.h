@@ -141,6 +141,8 @@ class GameTest : public ::testing::Test {
     // The name of the member the channel's sprite shows, "" for none.
     std::string memberOf(int32_t channel) const;
     bool closeRequested() const { return movie->closeRequested(); }
+    // What the display shows, as a PNG file (for looking at a failure).
+    bool writeScreenshot(const std::string& path) const { return display_.writePng(path); }
 
     // ---- Sound ----
     // The sound members a mixer channel plays now, by name, in cast order.
@@ -151,6 +153,9 @@ class GameTest : public ::testing::Test {
     std::size_t blocksWritten() { return device.writeCount(); }
     // Whether every block the device was given from the mark on is silence.
     bool silentSince(std::size_t mark);
+    // Whether a block after the mark holds sound; waits (real time) for the
+    // mixer's thread to hand over the first one.
+    bool heardSince(std::size_t mark);
 
     // ---- The board file ----
     std::string savedBoard() const;

@@ -93,7 +93,7 @@ TEST_F(ScreensTest, TheSoundSwitchWorksOnEveryScreen) {
         tap(sp::kSoundSwitch);
         EXPECT_EQ(memberOf(29), "sound-on") << screen;
         settle();
-        EXPECT_FALSE(silentSince(mark)) << screen;
+        EXPECT_TRUE(heardSince(mark)) << screen;
         EXPECT_TRUE(soundsPlaying().empty()) << screen;
     }
     // Questions play no music; the switch is there too.
