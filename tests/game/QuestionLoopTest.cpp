@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,34 @@ TEST_F(QuestionLoopTest, TheStartWaitsForTheStartSoundAndAStalledDeviceOnlyForIt
     EXPECT_LE(now() - before, static_cast<uint32_t>(length + kStartSoundMarginMs + 2));
     EXPECT_EQ(scriptClock(), 0);
     EXPECT_EQ(soundsPlaying(), (std::vector<std::string>{"gamestart"}));
+}
+
+TEST_F(QuestionLoopTest, AllQuestionsOnceThenANewOrder) {
+    openGame(8);
+    startGame(8);
+    std::vector<int32_t> shown;
+    std::vector<int32_t> framesBetween;
+    for (int32_t i = 0; i <= kQuestions[8]; ++i) {
+        shown.push_back(frame());
+        tap(sp::answer(rightButton(8)));
+        for (int32_t k = 0; k < 200 && frame() != 409; ++k)
+            nextFrame();
+        int32_t held = 0;
+        for (; held < 5 && frame() == 409; ++held)
+            nextFrame();
+        framesBetween.push_back(held);
+    }
+    ASSERT_LT(scriptClock(), 50 * 60);
+    std::vector<int32_t> first(shown.begin(), shown.begin() + kQuestions[8]);
+    std::ranges::sort(first);
+    for (int32_t q = 1; q <= kQuestions[8]; ++q)
+        EXPECT_EQ(first[static_cast<std::size_t>(q - 1)], 409 + q);
+    // After the last question the frame between draws a new order and holds
+    // one frame more before its first question.
+    EXPECT_EQ(framesBetween[static_cast<std::size_t>(kQuestions[8] - 1)], 2);
+    EXPECT_EQ(framesBetween.front(), 1);
+    EXPECT_GE(shown.back(), 410);
+    EXPECT_EQ(fieldText("points"), std::to_string(10 * (kQuestions[8] + 1)));
 }
 
 TEST_F(QuestionLoopTest, TheBackButtonLeavesTheGameForTheTitle) {
