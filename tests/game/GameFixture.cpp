@@ -121,6 +121,14 @@ void GameTest::startGame(int32_t g) {
     ASSERT_LE(frame(), 50 * g + 49);
 }
 
+void GameTest::toNextQuestion(int32_t g) {
+    for (int32_t i = 0; i < 200 && frame() != 50 * g + 9; ++i)
+        nextFrame();
+    ASSERT_EQ(frame(), 50 * g + 9);
+    nextFrame();
+    ASSERT_GE(frame(), 50 * g + 10);
+}
+
 void GameTest::stylus(int32_t code, int32_t x, int32_t y) {
     hostSystem->mouseX = x;
     hostSystem->mouseY = y;

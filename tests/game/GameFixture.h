@@ -120,6 +120,10 @@ class GameTest : public ::testing::Test {
     void openGame(int32_t g);
     // The intro's start: the first question of game g shows.
     void startGame(int32_t g);
+    // The right answer button (1 to 4) of the question of game g shown now.
+    int32_t rightButton(int32_t g) const { return (frame() - (50 * g + 10)) % 4 + 1; }
+    // Lets an answer's feedback run out until the next question shows.
+    void toNextQuestion(int32_t g);
 
     // ---- The stylus ----
     // Down and up at a stage point, as the window passes them on.

@@ -17,19 +17,7 @@ constexpr int32_t kPoints[9] = {0, 6, 10, 10, 10, 10, 6, 16, 10};
 
 }  // namespace
 
-class QuestionLoopTest : public GameTest {
-  protected:
-    // The right button of the question frame shown now.
-    int32_t rightButton(int32_t g) const { return (frame() - (50 * g + 10)) % 4 + 1; }
-    // Lets the feedback run out until the next question shows.
-    void toNextQuestion(int32_t g) {
-        for (int32_t i = 0; i < 200 && frame() != 50 * g + 9; ++i)
-            nextFrame();
-        ASSERT_EQ(frame(), 50 * g + 9);
-        nextFrame();
-        ASSERT_GE(frame(), 50 * g + 10);
-    }
-};
+using QuestionLoopTest = GameTest;
 
 TEST_F(QuestionLoopTest, EveryQuestionFrameTakesItsRightButton) {
     for (int32_t g = 1; g <= 8; ++g) {

@@ -1,8 +1,6 @@
 #include <string>
 
-#include "scripts/MovieGlobals.h"
 #include "tests/game/GameFixture.h"
-#include "values/List.h"
 
 namespace sp = stage_point;
 
@@ -25,15 +23,10 @@ class WholeTestRunTest : public GameTest {
     bool onQuestion(int32_t g) const { return frame() >= 50 * g + 10 && frame() <= 50 * g + 49; }
 
     void answer(int32_t g, bool right) {
-        const int32_t k = (frame() - (50 * g + 10)) % 4 + 1;
+        const int32_t k = rightButton(g);
         tap(sp::answer(right ? k : k % 4 + 1));
         EXPECT_EQ(memberOf(65), right ? "sign1" : "sign2");
-        // The feedback, the frame between, then the next question.
-        for (int32_t i = 0; i < 200 && frame() != 50 * g + 9; ++i)
-            nextFrame();
-        for (int32_t i = 0; i < 5 && !onQuestion(g); ++i)
-            nextFrame();
-        ASSERT_TRUE(onQuestion(g)) << "game " << g << " frame " << frame();
+        toNextQuestion(g);
     }
 };
 
