@@ -95,6 +95,7 @@ class GameTest : public ::testing::Test {
     // The stylus codes of the movie's input.
     static constexpr int32_t kStylusDown = 32;
     static constexpr int32_t kStylusUp = 64;
+    static constexpr int32_t kStylusMove = 1000;
     // The movie's frame period at its tempo of 30.
     static constexpr uint32_t kFrameMs = 34;
 

@@ -91,6 +91,21 @@ TEST_F(QuestionLoopTest, ASecondTapDuringTheFeedbackOnlyPressesTheButton) {
     EXPECT_EQ(busyChannels(), (std::vector<int32_t>{3}));
 }
 
+TEST_F(QuestionLoopTest, APressThatSlidesOffTheButtonShowsItReleased) {
+    openGame(1);
+    startGame(1);
+    const sp::Point button = sp::answer(rightButton(1));
+    stylus(kStylusDown, button.x, button.y);
+    EXPECT_EQ(memberOf(10 + rightButton(1)), "buttom2");
+    nextFrame();
+    stylus(kStylusMove, 120, 150);
+    nextFrame();
+    EXPECT_EQ(memberOf(10 + rightButton(1)), "buttom_1");
+    stylus(kStylusUp, 120, 150);
+    // The press answered; the release elsewhere changes nothing.
+    EXPECT_EQ(fieldText("points"), "6");
+}
+
 TEST_F(QuestionLoopTest, TimeOverWarnsStopsTheClockAndEndsTheGameAtMinusTwo) {
     openGame(2);
     startGame(2);

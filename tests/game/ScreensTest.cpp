@@ -200,3 +200,28 @@ TEST_F(ScreensTest, ATapOnAnIntroAnimationChangesNothing) {
     playToFrame(58, 20);
     EXPECT_EQ(movieGlobals.currentGame->toInteger(), 1);
 }
+
+TEST_F(ScreensTest, EveryButtonTakesATapAtItsMiddle) {
+    // Tapped where it is drawn, each sprite that takes taps is the one hit,
+    // not a sprite above it. Left out: the name keyboard's L key, which lies
+    // under DEL (frame 35, channel 22 under channel 32).
+    constexpr int32_t kTaps = 32 | 64;
+    constexpr int32_t kMouseEvents = 32 | 64 | 128 | 256 | 512;
+    playToMenu();
+    for (int32_t f = 2; f <= movie->lastFrame; ++f) {
+        movie->go(Value::fromInteger(f));
+        ASSERT_EQ(frame(), f);
+        for (int32_t channel = 1; channel < movie->channelCount; ++channel) {
+            if (!sprite(channel) || (sprite(channel)->eventMask & kTaps) == 0) continue;
+            if (f == 35 && channel == 22) continue;
+            const int32_t x = std::clamp(
+                (spriteProp(channel, sym("left")) + spriteProp(channel, sym("right"))) / 2, 0,
+                movie->stageWidth - 1);
+            const int32_t y = std::clamp(
+                (spriteProp(channel, sym("top")) + spriteProp(channel, sym("bottom"))) / 2, 0,
+                movie->stageHeight - 1);
+            EXPECT_EQ(movie->spriteAt(x, y, kMouseEvents, true), channel)
+                << "frame " << f << " channel " << channel << " (" << memberOf(channel) << ")";
+        }
+    }
+}
