@@ -11,7 +11,9 @@
 //   list=<frame> ...    the list drawn through copyPixels is the engine's frame
 //   pixman=<frame> ...  each sprite whose pixman operation is ours exactly
 //                       (plain, keyed and matted copies, unturned, unscaled)
-//                       draws the same pixels both ways.
+//                       draws the same pixels both ways; and how many pixels
+//                       of the whole frame differ (blends, alpha, coverage
+//                       and the sampling of turned pictures).
 //
 // pixman is a yardstick of speed: where its arithmetic is not ours (blends,
 // alpha, coverage, sampling of turned pictures) its operation does the same
@@ -316,7 +318,8 @@ bool isKey(const IntImage* image, uint32_t raw, int32_t bgColor) {
 }
 
 // How a picture becomes pixman's: its own 5-6-5 pixels, premultiplied
-// a8r8g8b8 (keyed pixels and mattes made transparent), or an a8 coverage.
+// a8r8g8b8 (keyed pixels made transparent), or the a8 coverage of a text's
+// grey picture (0 is the text's colour whole, 255 leaves the stage).
 enum class Conversion { k565, kArgb, kCoverage };
 
 PixmanPicture convert(const IntImage* image, Conversion how, int32_t key, bool keyed) {
@@ -338,7 +341,7 @@ PixmanPicture convert(const IntImage* image, Conversion how, int32_t key, bool k
         for (int32_t y = 0; y < h; ++y) {
             for (int32_t x = 0; x < w; ++x)
                 bytes[static_cast<size_t>(y) * stride + x] =
-                    static_cast<uint8_t>(getRawPixel(image, x, y));
+                    static_cast<uint8_t>(255 - getRawPixel(image, x, y));
         }
         p.image.reset(pixman_image_create_bits(PIXMAN_a8, w, h, p.words.data(), stride));
     } else {
@@ -517,9 +520,9 @@ class PixmanFrame {
         } else {
             s.source = keep(convert(picture, Conversion::kArgb, item.bgColor, keyed));
         }
-        if (baked || turned || keyed || alpha || item.blend < 255 || matted) {
-            if (s.op == PIXMAN_OP_SRC) s.op = PIXMAN_OP_OVER;
-        }
+        // Anything that leaves stage pixels showing composites over them.
+        if (s.op == PIXMAN_OP_SRC && (turned || keyed || alpha || item.blend < 255 || matted))
+            s.op = PIXMAN_OP_OVER;
         transform(s.source, item, Point(0, 0));
         if (item.blend < 255) {
             s.mask = solid(pixmanColor(0, static_cast<uint16_t>(item.blend * 257)));
@@ -708,6 +711,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     HeadlessGame game;
     Movie& movie = game.movie();
+    const IntImage* stage = movie.stage();
+    if (stage == nullptr || stage->depthCode != depth_code::k565 ||
+        stage->width != PixmanFrame::kStageWidth || stage->height != PixmanFrame::kStageHeight) {
+        std::fprintf(stderr, "frame_bench: the reference draws a 240 x 320 5-6-5 stage only\n");
+        return 1;
+    }
     Value scratchHold = Value::adoptObject(
         newImage(movie.stageWidth, movie.stageHeight, movie.stage()->depthCode, 0, 0, Value()));
     IntImage* scratch = scratchHold.as<IntImage>();
