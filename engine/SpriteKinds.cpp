@@ -239,12 +239,21 @@ bool BitmapSprite::containsPoint(int32_t x, int32_t y) {
     if (ink != 8) return true;
     BitmapMember* bitmap = bitmapMember();
     IntImage* matte = bitmap ? bitmap->matte() : nullptr;
+    if (matte == nullptr) return false;
     int32_t mx = 0;
     int32_t my = 0;
-    if (matte == nullptr || !stageToMember(x, y, mx, my)) return false;
-    // 0 is the picture. A point on the right or bottom edge of the rect maps
-    // just past the picture, where the matte reads 0 too; a turned quad's
-    // edges hold no such points.
-    if (useQuad && (mx < 0 || mx >= bitmap->width || my < 0 || my >= bitmap->height)) return false;
+    if (useQuad) {
+        if (!stageToMember(x, y, mx, my)) return false;
+        if (mx < 0 || mx >= bitmap->width || my < 0 || my >= bitmap->height) return false;
+    } else {
+        // Unturned, the rect scales to the picture in whole numbers.
+        const int64_t spanX = int64_t{rect.right} - rect.left;
+        const int64_t spanY = int64_t{rect.bottom} - rect.top;
+        // A rect without width or height holds no picture pixel.
+        if (spanX == 0 || spanY == 0) return false;
+        mx = static_cast<int32_t>(int64_t{bitmap->width} * (int64_t{x} - rect.left) / spanX);
+        my = static_cast<int32_t>(int64_t{bitmap->height} * (int64_t{y} - rect.top) / spanY);
+    }
+    // 0 is the picture; a point just past the right or bottom edge reads 0 too.
     return getRawPixel(matte, mx, my) == 0;
 }
