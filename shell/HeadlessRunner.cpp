@@ -66,7 +66,7 @@ std::optional<KeyName> keyNamed(std::string_view name) {
 
 // The wave output of headless runs: it offers the mixer's formats but has no
 // device, so the mixer's own thread never mixes and the runner mixes on
-// the simulated clock instead (see SimulatedPlayback).
+// the simulated clock instead (see SimulatedClock).
 class DevicelessWaveOutput final : public platform::WaveOutput {
   public:
     int deviceCount() override { return 0; }
@@ -80,14 +80,28 @@ class DevicelessWaveOutput final : public platform::WaveOutput {
     }
 };
 
-// Plays the mixer's channels at the pace a device would, in simulated time:
-// it keeps two blocks mixed ahead of the clock, as the mixer does with a
-// device, so a sound ends (and its channel goes idle) at the same simulated
-// moment on every run.
-class SimulatedPlayback {
+// The simulated clock of headless runs: it starts at 0 and moves only when
+// the program sleeps. The mixer has no device here, so its channels are
+// played on this clock at the pace a device would take them: two blocks
+// mixed ahead, as the mixer keeps them with a device. A sound thus ends (and
+// its channel goes idle) at the same simulated moment on every run, also
+// while a script waits for it.
+class SimulatedClock final : public platform::Clock {
   public:
-    void pump(SoundMixer& mixer, uint32_t nowMs) {
-        const uint64_t now = uint64_t{nowMs} * static_cast<uint64_t>(mixer.outputRate()) / 1000;
+    uint32_t tickCount() override { return clock_.tickCount(); }
+    int64_t counterFrequency() override { return clock_.counterFrequency(); }
+    int64_t counter() override { return clock_.counter(); }
+    void sleep(uint32_t ms) override {
+        clock_.advance(ms);
+        playSounds();
+    }
+
+    // Mixes what the channels have to play up to the clock's time.
+    void playSounds() {
+        if (!soundMixer) return;
+        SoundMixer& mixer = *soundMixer;
+        const uint64_t now =
+            uint64_t{clock_.tickCount()} * static_cast<uint64_t>(mixer.outputRate()) / 1000;
         const uint64_t ahead = 2 * SoundMixer::kBlockFrames;
         while (mixedUntil_ < now + ahead) {
             bool anyBusy = false;
@@ -105,6 +119,7 @@ class SimulatedPlayback {
     }
 
   private:
+    platform::ManualClock clock_{0};
     uint64_t mixedUntil_ = 0;
     std::array<uint8_t, SoundMixer::kBlockBytes> block_{};
 };
@@ -233,7 +248,7 @@ int HeadlessRunner::run() {
     }
     const std::vector<ScriptStep>& steps = std::get<HeadlessScript>(parse).steps;
 
-    platform::ManualClock clock(0);
+    SimulatedClock clock;
     const platform::ScopedClock clockInstalled(clock);
     DevicelessWaveOutput output;
     const platform::ScopedWaveOutput outputInstalled(output);
@@ -298,7 +313,6 @@ int HeadlessRunner::run() {
 
     // The window gets the focus when it is shown.
     events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
-    SimulatedPlayback playback;
     std::size_t next = 0;
     bool open = true;
     while (open) {
@@ -310,7 +324,7 @@ int HeadlessRunner::run() {
             events.postMessage(platform::plainMessage(MessageKind::kClose));
             ++next;
         }
-        if (soundMixer) playback.pump(*soundMixer, now);
+        clock.playSounds();
         open = shell.runPass();
         if (passHook_) passHook_(clock.tickCount());
     }
