@@ -6,9 +6,9 @@
 #include <ostream>
 
 #include "engine/Member.h"
+#include "engine/Movie.h"
 #include "engine/MovieObserver.h"
 #include "host/SoundMixer.h"
-#include "movie/CompiledMovie.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/HeadlessDisplay.h"

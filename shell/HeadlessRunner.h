@@ -11,17 +11,17 @@
 // ms while inactive) as fast as the machine can run it.
 struct HeadlessOptions {
     // The script's file; when empty, scriptText is the script.
-    std::string scriptFile;
-    std::string scriptText;
+    std::string scriptFile{};
+    std::string scriptText{};
     // Writes the trace: frame changes, sounds started and field texts set.
     bool trace = false;
     // Where the board is saved; empty: the program's folder.
-    std::string boardFolder;
+    std::string boardFolder{};
     // Where the media file is read from; empty: the program's folder.
-    std::string mediaFolder;
+    std::string mediaFolder{};
     // Seeds the random generator; without it the movie seeds it from the
     // simulated clock as usual.
-    std::optional<uint32_t> seed;
+    std::optional<uint32_t> seed{};
 };
 
 // Runs the program headless from a script of timed steps (see

@@ -39,8 +39,15 @@ const HostShell::Route HostShell::kRoutes[] = {
     {MessageKind::kLowMemory, &HostShell::onLowMemory},
 };
 
-HostShell::HostShell(platform::Display& display, platform::EventSource& events, DefaultKeys keys)
-    : display_(display), events_(events), keys_(keys) {}
+Movie* HostShell::makeCompiledMovie() {
+    CompiledMovie* movie = createMovie();
+    if (movie) movie->buildMovie();
+    return movie;
+}
+
+HostShell::HostShell(platform::Display& display, platform::EventSource& events, DefaultKeys keys,
+                     MovieMaker makeMovie)
+    : display_(display), events_(events), keys_(keys), makeMovie_(std::move(makeMovie)) {}
 
 HostShell::~HostShell() {
     shutdown();
@@ -55,11 +62,13 @@ bool HostShell::start() {
         platform::showMessageBox({.text = kDepthMessage, .caption = u""});
         return false;
     }
-    movie_ = createMovie();
+    movie_ = makeMovie_();
     if (!movie_) return false;
+    // A refused media file asked to close while the movie was built: the
+    // window's close message carries that on.
     window_ = std::make_unique<StageWindow>(*movie_, display_, events_);
     movie_->setWindow(window_.get());
-    movie_->buildMovie();
+    if (movie_->closeRequested()) window_->postClose();
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include "shell/KeyMapper.h"
 #include "shell/StageWindow.h"
 
-class CompiledMovie;
+class Movie;
 class SoundMixer;
 
 namespace platform {
@@ -31,7 +31,14 @@ class HostShell final : private platform::InvalidationSink {
     static constexpr char16_t kDepthMessage[] =
         u"Sorry, this application requires a 16-bit or 32-bit color screen.";
 
-    HostShell(platform::Display& display, platform::EventSource& events, DefaultKeys keys);
+    // Makes and builds the movie; null when it cannot be made.
+    using MovieMaker = std::function<Movie*()>;
+
+    // The player's own movie: the compiled movie, built from its tables.
+    static Movie* makeCompiledMovie();
+
+    HostShell(platform::Display& display, platform::EventSource& events, DefaultKeys keys,
+              MovieMaker makeMovie = makeCompiledMovie);
     ~HostShell() override;
     HostShell(const HostShell&) = delete;
     HostShell& operator=(const HostShell&) = delete;
@@ -60,7 +67,7 @@ class HostShell final : private platform::InvalidationSink {
     // destructor calls it too.
     void shutdown();
 
-    CompiledMovie* movie() const { return movie_; }
+    Movie* movie() const { return movie_; }
     bool inactive() const { return inactive_; }
     bool closed() const { return closed_; }
     platform::EventSource& events() const { return events_; }
@@ -91,8 +98,9 @@ class HostShell final : private platform::InvalidationSink {
     platform::Display& display_;
     platform::EventSource& events_;
     KeyMapper keys_;
+    MovieMaker makeMovie_;
     std::unique_ptr<SoundMixer> mixer_;
-    CompiledMovie* movie_ = nullptr;
+    Movie* movie_ = nullptr;
     std::unique_ptr<StageWindow> window_;
     bool inactive_ = false;
     bool closed_ = false;
