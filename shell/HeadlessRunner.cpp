@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 
 #include "engine/Member.h"
@@ -12,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/HeadlessDisplay.h"
+#include "platform/MemoryStatus.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
@@ -28,6 +31,8 @@ using platform::MessageKind;
 using platform::WindowMessage;
 
 constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+// As much as the system's figure can tell: a desktop with room to spare.
+constexpr int64_t kAvailableMemoryBytes = INT32_MAX;
 
 // A key of the script: the virtual key of its key down and the character
 // its press types (0 for none).
@@ -247,6 +252,15 @@ int HeadlessRunner::run() {
         return 2;
     }
     const std::vector<ScriptStep>& steps = std::get<HeadlessScript>(parse).steps;
+    if (!options_.boardFolder.empty()) {
+        // A board that cannot be saved would be lost without a word.
+        std::error_code error;
+        std::filesystem::create_directories(options_.boardFolder, error);
+        if (!std::filesystem::is_directory(options_.boardFolder, error)) {
+            errors_ << "cannot make the board folder " << options_.boardFolder << '\n';
+            return 2;
+        }
+    }
 
     SimulatedClock clock;
     const platform::ScopedClock clockInstalled(clock);
@@ -254,6 +268,9 @@ int HeadlessRunner::run() {
     const platform::ScopedWaveOutput outputInstalled(output);
     platform::HeadlessMessageBoxes boxes;
     const platform::ScopedMessageBoxes boxesInstalled(boxes);
+    // The machine's free memory shows in the movie's fields and decides its
+    // purges: a run is the same everywhere only with a figure of its own.
+    const platform::FakeAvailableMemory memory(kAvailableMemoryBytes);
     const ScopedFolder media(platform::setProgramFolder, options_.mediaFolder);
     const ScopedFolder board(platform::setSavedFilesFolder, options_.boardFolder);
 

@@ -8,14 +8,16 @@
 
 // How a headless run is set up: the program without a window or an audio
 // device, on a simulated clock that starts at 0 and moves 1 ms a pass (100
-// ms while inactive) as fast as the machine can run it.
+// ms while inactive) as fast as the machine can run it. The system's free
+// memory reads as 2 GiB throughout.
 struct HeadlessOptions {
     // The script's file; when empty, scriptText is the script.
     std::string scriptFile{};
     std::string scriptText{};
     // Writes the trace: frame changes, sounds started and field texts set.
     bool trace = false;
-    // Where the board is saved; empty: the program's folder.
+    // Where the board is saved (made when missing); empty: the program's
+    // folder.
     std::string boardFolder{};
     // Where the media file is read from; empty: the program's folder.
     std::string mediaFolder{};
@@ -44,7 +46,8 @@ class HeadlessRunner {
     // Reads the script whole (a bad line stops with a message naming it
     // before anything runs), then plays it until the window closes: after
     // its quit step, when the movie ends itself, or after its last step.
-    // Answers the exit code: 0, or 2 for a script that cannot be read.
+    // Answers the exit code: 0; 1 when a shot could not be written; 2 for a
+    // script that cannot be read or a board folder that cannot be made.
     int run();
 
     // Whether a key name is one a script may use.
