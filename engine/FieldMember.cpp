@@ -5,6 +5,7 @@
 
 #include "engine/MediaEntry.h"
 #include "engine/Movie.h"
+#include "engine/MovieObserver.h"
 #include "engine/SpriteKinds.h"
 #include "host/HostSystem.h"
 #include "imaging/CopyPixels.h"
@@ -60,6 +61,10 @@ Value FieldMember::createSprite(Movie& movie, const ScoreSpanRef& span) {
 
 const String& FieldMember::textString() const {
     return isString(text) ? *text.as<String>() : emptyText();
+}
+
+void FieldMember::reportText() const {
+    if (MovieObserver* observer = movieObserver()) observer->fieldTextSet(*this, textString());
 }
 
 void FieldMember::dropRenderCache() {
@@ -140,7 +145,9 @@ bool FieldMember::callMethod(int32_t symbol, Value& result, Args args, bool from
             // the field's own text changes.
             if (text->refCount() >= 2) text = Value::adoptObject(text->duplicate());
             const Value held = text;
-            return held->callMethod(symbol, result, args, true);
+            const bool handled = held->callMethod(symbol, result, args, true);
+            reportText();
+            return handled;
         }
         case sym("line"):
         case sym("char"):
@@ -240,6 +247,7 @@ bool FieldMember::setProp(int32_t id, const Value& value) {
             }
             modified = true;
             loaded = true;
+            reportText();
             break;
         case sym("width"):
             width = value->toInteger();

@@ -52,6 +52,8 @@ class FieldMember final : public Member {
     // The text as a String (the empty one before a load gave it any).
     const String& textString() const;
     void dropRenderCache();
+    // Tells the movie's observer the text it holds now.
+    void reportText() const;
     // Draws the whole text into rect of an image.
     void drawText(IntImage* image, const Rect& rect, int32_t ink) const;
 };

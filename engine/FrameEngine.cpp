@@ -6,6 +6,7 @@
 
 #include "engine/IntSprite.h"
 #include "engine/Movie.h"
+#include "engine/MovieObserver.h"
 #include "engine/MovieWindow.h"
 #include "engine/ScopedValue.h"
 #include "host/HostSystem.h"
@@ -166,6 +167,7 @@ void Movie::playFrame(int32_t frame) {
         }
     }
     currentFrame = frame;
+    if (observer_) observer_->framePlayed(frame);
 
     std::vector<Value> started;
     startSpritesOfFrame(frame, started);

@@ -7,6 +7,7 @@
 #include "engine/HandlerCall.h"
 #include "engine/IntSprite.h"
 #include "engine/Member.h"
+#include "engine/MovieObserver.h"
 #include "engine/MovieWindow.h"
 #include "engine/ScriptMember.h"
 #include "host/HostSystem.h"
@@ -15,6 +16,10 @@
 #include "platform/Random.h"
 #include "values/List.h"
 #include "values/SymbolTable.h"
+
+MovieObserver* movieObserver() {
+    return currentMovie ? currentMovie->observer() : nullptr;
+}
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 

@@ -23,6 +23,7 @@ class List;
 class MediaEntry;
 class Member;
 class Movie;
+class MovieObserver;
 class MovieWindow;
 
 // The codes of the host's input events: the event bits of the stylus and the
@@ -102,6 +103,10 @@ class Movie : public ValueObject {
     int32_t screenHeight() const { return services_.screenHeight; }
     void setWindow(MovieWindow* window) { window_ = window; }
     MovieWindow* window() const { return window_; }
+    // Who is told of frame changes, sounds started and field texts; null for
+    // nobody.
+    void setObserver(MovieObserver* observer) { observer_ = observer; }
+    MovieObserver* observer() const { return observer_; }
     // Asks the window to close. From then on the movie is not ticked again.
     void requestClose();
     bool closeRequested() const { return closeRequested_; }
@@ -241,8 +246,8 @@ class Movie : public ValueObject {
     // Replaces the saved text file of the name by the text (both Strings),
     // whole; nothing happens for any other name or text.
     void writeTextFile(const Value& name, const Value& text);
-    // The file of a saved text's name in the program's folder; none for a
-    // name the files refuse.
+    // The file of a saved text's name in the saved files' folder (the
+    // program's unless set elsewhere); none for a name the files refuse.
     static std::optional<std::string> textFilePath(const Value& name);
 
     // ---- Input and the stage's place on the display ----
@@ -345,6 +350,7 @@ class Movie : public ValueObject {
     MovieServices services_{*this};
     std::optional<CurrentMovieScope> currentScope_;
     MovieWindow* window_ = nullptr;
+    MovieObserver* observer_ = nullptr;
     int32_t goDepth_ = 0;
     bool closeRequested_ = false;
     bool ended_ = false;

@@ -23,13 +23,13 @@ bool nameCharacter(char c) {
 std::optional<std::string> Movie::textFilePath(const Value& name) {
     if (name.ilk() != sym("string")) return std::nullopt;
     const std::string_view text = name.as<String>()->view();
-    // A name, never a path: it cannot leave the program's folder.
+    // A name, never a path: it cannot leave the saved files' folder.
     if (text.empty() || text.size() > kMaxNameLength) return std::nullopt;
     for (char c : text) {
         if (!nameCharacter(c)) return std::nullopt;
     }
     if (text.find("..") != std::string_view::npos) return std::nullopt;
-    const std::string folder = platform::programFolder();
+    const std::string folder = platform::savedFilesFolder();
     if (folder.empty()) return std::nullopt;
     std::string file(text);
     for (char& c : file) {

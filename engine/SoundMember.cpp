@@ -2,6 +2,7 @@
 
 #include "engine/MediaEntry.h"
 #include "engine/Movie.h"
+#include "engine/MovieObserver.h"
 #include "engine/SpriteKinds.h"
 #include "host/SoundBuffer.h"
 #include "host/SoundLoader.h"
@@ -63,7 +64,9 @@ int32_t SoundMember::size() {
 void SoundMember::play(int32_t channel) {
     touch();
     load();
-    if (soundHandle && soundMixer) soundMixer->playChannel(soundHandle->buffer, channel, loop);
+    if (!soundHandle || !soundMixer) return;
+    soundMixer->playChannel(soundHandle->buffer, channel, loop);
+    if (MovieObserver* observer = movieObserver()) observer->soundStarted(channel, *this);
 }
 
 Value& SoundMember::getProp(Value& result, int32_t id) {

@@ -32,6 +32,7 @@ struct FolderState {
     // The program does not move while it runs: its path is read once.
     const std::string executable = executableFolder();
     std::string replacement;
+    std::string savedFiles;
 };
 
 FolderState& folderState() {
@@ -48,11 +49,34 @@ std::string programFolder() {
     return state.replacement.empty() ? state.executable : state.replacement;
 }
 
-void setProgramFolder(std::string folder) {
+namespace {
+
+std::string asFolder(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+void setProgramFolder(std::string folder) {
     FolderState& state = folderState();
     std::lock_guard lock(state.lock);
-    state.replacement = std::move(folder);
+    state.replacement = asFolder(std::move(folder));
+}
+
+std::string savedFilesFolder() {
+    {
+        FolderState& state = folderState();
+        std::lock_guard lock(state.lock);
+        if (!state.savedFiles.empty()) return state.savedFiles;
+    }
+    return programFolder();
+}
+
+void setSavedFilesFolder(std::string folder) {
+    FolderState& state = folderState();
+    std::lock_guard lock(state.lock);
+    state.savedFiles = asFolder(std::move(folder));
 }
 
 }  // namespace platform

@@ -14,4 +14,12 @@ std::string programFolder();
 // puts the program's real folder back.
 void setProgramFolder(std::string folder);
 
+// The folder of the files the program saves (the high-score board), ending in
+// '/': the program's folder unless another was set. Empty when neither can be
+// had.
+std::string savedFilesFolder();
+// Puts the saved files in folder (a '/' is added when it lacks one); the
+// empty text puts them back in the program's folder.
+void setSavedFilesFolder(std::string folder);
+
 }  // namespace platform

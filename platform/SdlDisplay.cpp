@@ -95,6 +95,11 @@ void SdlDisplay::setScale(int32_t scale) {
     show();
 }
 
+void SdlDisplay::raise() {
+    SDL_RestoreWindow(window_->window);
+    SDL_RaiseWindow(window_->window);
+}
+
 uint32_t SdlDisplay::windowId() const {
     return SDL_GetWindowID(window_->window);
 }

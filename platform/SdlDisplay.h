@@ -25,6 +25,9 @@ class SdlDisplay final : public Display {
     // Resizes the window to the display's size times scale (at least 1).
     void setScale(int32_t scale);
 
+    // Brings the window to the front of the desktop.
+    void raise();
+
     // The window's id among the video system's windows.
     uint32_t windowId() const;
 

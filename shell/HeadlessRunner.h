@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// How a headless run is set up: the program without a window or an audio
+// device, on a simulated clock that starts at 0 and moves 1 ms a pass (100
+// ms while inactive) as fast as the machine can run it. The system's free
+// memory reads as 2 GiB throughout.
+struct HeadlessOptions {
+    // The script's file; when empty, scriptText is the script.
+    std::string scriptFile{};
+    std::string scriptText{};
+    // Writes the trace: frame changes, sounds started and field texts set.
+    bool trace = false;
+    // Where the board is saved (made when missing); empty: the program's
+    // folder.
+    std::string boardFolder{};
+    // Where the media file is read from; empty: the program's folder.
+    std::string mediaFolder{};
+    // Seeds the random generator; without it the movie seeds it from the
+    // simulated clock as usual.
+    std::optional<uint32_t> seed{};
+};
+
+// Runs the program headless from a script of timed steps (see
+// HeadlessScript.h), in this process. The trace goes to the given stream,
+// one line per event:
+//   t=<ms> frame=<n> label=<label>
+//   t=<ms> sound channel=<c> member=<name>
+//   t=<ms> field <name>="<text>"
+// where <label> is the label of the last marker at or before the frame. The
+// same options and script give the same trace and the same screenshots.
+class HeadlessRunner {
+  public:
+    // Called after each pass of the main loop with the simulated time.
+    using PassHook = std::function<void(uint32_t simulatedMs)>;
+
+    HeadlessRunner(HeadlessOptions options, std::ostream& trace, std::ostream& errors);
+
+    void setPassHook(PassHook hook) { passHook_ = std::move(hook); }
+
+    // Reads the script whole (a bad line stops with a message naming it
+    // before anything runs), then plays it until the window closes: after
+    // its quit step, when the movie ends itself, or after its last step.
+    // Answers the exit code: 0; 1 when a shot could not be written; 2 for a
+    // script that cannot be read or a board folder that cannot be made.
+    int run();
+
+    // Whether a key name is one a script may use.
+    static bool isKeyName(std::string_view name);
+
+  private:
+    HeadlessOptions options_;
+    std::ostream& trace_;
+    std::ostream& errors_;
+    PassHook passHook_;
+};

@@ -1,0 +1,122 @@
+#include "shell/Program.h"
+
+#include <charconv>
+#include <ostream>
+#include <string_view>
+
+#include "platform/Clock.h"
+#include "platform/LowMemoryWatcher.h"
+#include "platform/MessageBox.h"
+#include "platform/SdlDisplay.h"
+#include "platform/SdlEventSource.h"
+#include "platform/ShutdownSignals.h"
+#include "platform/SingleInstance.h"
+#include "shell/HostShell.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: orvel\n"
+    "       orvel --headless --script FILE [--trace] [--board-dir DIR] [--seed N]";
+
+// The window class the single-instance lock is named after, with the title.
+constexpr std::string_view kWindowClass = "OrvelPlayerWinClass";
+
+CommandLineError usageError(std::string_view why) {
+    return {std::string(why) + "\n" + std::string(kUsage)};
+}
+
+// The program file's name without its folder and extension.
+std::string titleOf(std::string_view path) {
+    if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos)
+        path.remove_prefix(slash + 1);
+    if (const std::size_t dot = path.rfind('.'); dot != std::string_view::npos && dot > 0)
+        path = path.substr(0, dot);
+    return path.empty() ? std::string("orvel") : std::string(path);
+}
+
+DefaultKeys deviceDefaultKeys() {
+    const platform::GameKeys keys = platform::defaultGameKeys();
+    return {keys.vkA, keys.vkB, keys.vkC, keys.vkStart};
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    bool headless = false;
+    for (int i = 1; i < argc; ++i)
+        headless = headless || std::string_view(argv[i]) == "--headless";
+    if (!headless) return DesktopRun{};
+
+    HeadlessOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (argument == "--headless") continue;
+        if (argument == "--trace") {
+            options.trace = true;
+        } else if (argument == "--script" || argument == "--board-dir" || argument == "--seed") {
+            const char* given = value();
+            if (!given) return usageError(std::string(argument) + " needs a value");
+            if (argument == "--script") {
+                options.scriptFile = given;
+            } else if (argument == "--board-dir") {
+                options.boardFolder = given;
+            } else {
+                const std::string_view number = given;
+                uint32_t seed = 0;
+                const auto [end, error] =
+                    std::from_chars(number.data(), number.data() + number.size(), seed);
+                if (error != std::errc() || end != number.data() + number.size())
+                    return usageError("--seed needs a number from 0 to 4294967295: " +
+                                      std::string(number));
+                options.seed = seed;
+            }
+        } else {
+            return usageError("unknown argument: " + std::string(argument));
+        }
+    }
+    if (options.scriptFile.empty()) return usageError("--headless needs --script FILE");
+    return options;
+}
+
+int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (const auto* error = std::get_if<CommandLineError>(&line)) {
+        errors << error->message << '\n';
+        return 2;
+    }
+    if (const auto* options = std::get_if<HeadlessOptions>(&line)) {
+        HeadlessRunner runner(*options, out, errors);
+        return runner.run();
+    }
+    return runDesktop(titleOf(argc > 0 ? argv[0] : ""), errors);
+}
+
+int runDesktop(const std::string& title, std::ostream& errors) {
+    // Before the window: a signal during the start-up still ends the run.
+    platform::watchShutdownSignals();
+    platform::SingleInstance instance(kWindowClass, title);
+    if (!instance.isFirst()) {
+        // Raised or not, the window is the first instance's business.
+        instance.askFirstToRaise();
+        return 0;
+    }
+    std::unique_ptr<platform::SdlDisplay> display = platform::SdlDisplay::open(title);
+    if (!display) {
+        errors << title << ": no window can be opened here (is there a desktop?)\n";
+        return 0;
+    }
+    platform::SdlEventSource events(*display);
+    platform::SdlMessageBoxes boxes;
+    const platform::ScopedMessageBoxes boxesInstalled(boxes);
+    HostShell shell(*display, events, deviceDefaultKeys());
+    if (!shell.start()) return 0;
+    platform::LowMemoryWatcher lowMemory(events);
+    return shell.run([&] {
+        if (platform::shutdownRequested())
+            events.postMessage(platform::plainMessage(platform::MessageKind::kClose));
+        if (instance.raiseRequested()) display->raise();
+        lowMemory.check(platform::programClock().tickCount());
+    });
+}

@@ -1,0 +1,212 @@
+#include "shell/HostShell.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "host/HostSystem.h"
+#include "host/SoundBuffer.h"
+#include "host/SoundMixer.h"
+#include "platform/Clock.h"
+#include "platform/FakeWaveOutput.h"
+#include "platform/HeadlessDisplay.h"
+#include "platform/MessageBox.h"
+#include "tests/engine/TestMovie.h"
+#include "values/SymbolTable.h"
+
+namespace {
+
+using platform::MessageKind;
+using platform::WindowMessage;
+
+constexpr DefaultKeys kDeviceKeys{.vkA = 0xC3, .vkB = 0xC4, .vkC = 0xC2, .vkStart = 0x86};
+
+// A member that counts its loads and unloads.
+class CountingMember final : public Member {
+  public:
+    explicit CountingMember(int32_t memberNum) : Member(memberNum, 1, String()) {}
+    Value createSprite(Movie&, const ScoreSpanRef&) override { return Value(); }
+    bool load() override { return loaded = true; }
+    bool unload(bool) override {
+        loaded = false;
+        return true;
+    }
+};
+
+// The shell around the engine's small test movie, whose movie script
+// records the key downs and the stopMovie calls that reach it.
+class HostShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override { startShell(platform::kVirtualScreen); }
+
+    void startShell(const platform::DisplayProperties& layout) {
+        display = std::make_unique<platform::HeadlessDisplay>(layout);
+        shell = std::make_unique<HostShell>(*display, events, kDeviceKeys, [this] {
+            movie = new TestMovie(20);
+            movie->load();
+            movie->onMovieHandler(sym("keyDown"), [this](Args) {
+                keyDowns.push_back({hostSystem->keyCode, hostSystem->charCode});
+                return true;
+            });
+            movie->onMovieHandler(sym("stopMovie"), [this](Args) {
+                ++stopMovieCalls;
+                return true;
+            });
+            return movie;
+        });
+        started = shell->start();
+    }
+
+    void TearDown() override {
+        shell.reset();
+        symbolTable.registerBuiltins();
+    }
+
+    void send(const std::vector<WindowMessage>& messages) {
+        for (const WindowMessage& message : messages)
+            shell->windowProcedure(message);
+    }
+
+    // Passes of the main loop until the movie has played its first frame.
+    void playFirstFrame() {
+        for (int i = 0; i < 100 && movie->currentFrame == 0; ++i)
+            shell->runPass();
+        ASSERT_EQ(movie->currentFrame, 1);
+    }
+
+    platform::ManualClock clock{1000};
+    platform::ScopedClock clockInstalled{clock};
+    platform::FakeWaveOutput output;
+    platform::ScopedWaveOutput outputInstalled{output};
+    platform::HeadlessMessageBoxes boxes;
+    platform::ScopedMessageBoxes boxesInstalled{boxes};
+    platform::HeadlessEventSource events;
+    std::unique_ptr<platform::HeadlessDisplay> display;
+    std::unique_ptr<HostShell> shell;
+    TestMovie* movie = nullptr;
+    bool started = false;
+    std::vector<KeyCodes> keyDowns;
+    int32_t stopMovieCalls = 0;
+};
+
+WindowMessage keyDown(uint32_t virtualKey, bool extended = false) {
+    return platform::keyMessage(MessageKind::kKeyDown, virtualKey, extended);
+}
+
+WindowMessage character(char16_t c, bool extended = false) {
+    return platform::characterMessage(c, extended);
+}
+
+TEST_F(HostShellTest, KeysReachTheMovieAsTheirKeyDownAndCharacterMessagesMapThem) {
+    struct Case {
+        const char* what;
+        int32_t rotation;
+        std::vector<WindowMessage> messages;
+        std::vector<KeyCodes> seen;
+    };
+    const std::vector<Case> cases = {
+        {"space, twice", 0, {keyDown(0x20), character(u' ')}, {{49, 0}, {49, 32}}},
+        {"a", 0, {keyDown('A'), character(u'a')}, {{0, 97}}},
+        {"A", 0, {keyDown('A'), character(u'A')}, {{0, 65}}},
+        {"keypad Enter", 0, {keyDown(0x0D, true), character(13, true)}, {{76, 3}}},
+        {"Return", 0, {keyDown(0x0D), character(13)}, {{36, 13}}},
+        {"Left on a turned stage", 90, {keyDown(0x25, true)}, {{126, 30}}},
+        {"a key beyond the table", 0, {keyDown(0x100)}, {}},
+    };
+    ASSERT_TRUE(started);
+    for (const Case& c : cases) {
+        keyDowns.clear();
+        movie->rotation = c.rotation;
+        send(c.messages);
+        EXPECT_EQ(keyDowns, c.seen) << c.what;
+    }
+    // A key up carries the codes of the last key down.
+    send({keyDown(0x20), platform::keyMessage(MessageKind::kKeyUp, 0x20)});
+    EXPECT_EQ(hostSystem->keyCode, 49);
+}
+
+TEST_F(HostShellTest, TheApplicationKeyAEndsTheMovieUnlessTheExitKeysAreLocked) {
+    ASSERT_TRUE(started);
+    movie->exitLock = 1;
+    send({keyDown(kDeviceKeys.vkA)});
+    EXPECT_EQ(keyDowns, (std::vector<KeyCodes>{{195, 0}}));
+    EXPECT_FALSE(movie->closeRequested());
+
+    movie->exitLock = 0;
+    send({keyDown(kDeviceKeys.vkA)});
+    EXPECT_EQ(stopMovieCalls, 1);
+    EXPECT_TRUE(movie->closeRequested());
+    shell->dispatchPending();
+    EXPECT_TRUE(shell->closed());
+    EXPECT_EQ(stopMovieCalls, 1);
+}
+
+TEST_F(HostShellTest, ClosingStopsAStartedMovieOnceAndOneNotStartedNotAtAll) {
+    ASSERT_TRUE(started);
+    events.postMessage(platform::plainMessage(MessageKind::kClose));
+    EXPECT_FALSE(shell->runPass());
+    EXPECT_EQ(stopMovieCalls, 0);
+
+    shell.reset();
+    startShell(platform::kVirtualScreen);
+    playFirstFrame();
+    events.postMessage(platform::plainMessage(MessageKind::kClose));
+    EXPECT_FALSE(shell->runPass());
+    EXPECT_EQ(stopMovieCalls, 1);
+}
+
+TEST_F(HostShellTest, LosingTheFocusStopsEveryChannelAndFreezesTheMovieUntilItIsRegained) {
+    ASSERT_TRUE(started);
+    playFirstFrame();
+    const std::vector<uint8_t> samples(4096, 0x90);
+    auto* sound =
+        new SoundBuffer(soundMixer->format, samples.data(), samples.data() + samples.size());
+    for (int32_t channel = 1; channel <= SoundMixer::kChannelCount; ++channel)
+        soundMixer->playChannel(sound, channel, true);
+    SoundBuffer::release(sound);
+
+    events.postMessage(platform::plainMessage(MessageKind::kFocusLost));
+    const uint32_t before = clock.tickCount();
+    for (int i = 0; i < 20; ++i)
+        shell->runPass();
+    EXPECT_TRUE(shell->inactive());
+    EXPECT_TRUE(display->suspended());
+    EXPECT_EQ(clock.tickCount() - before, 20 * HostShell::kInactiveSleepMs);
+    EXPECT_EQ(movie->currentFrame, 1);
+    for (int32_t channel = 1; channel <= SoundMixer::kChannelCount; ++channel)
+        EXPECT_FALSE(soundMixer->isChannelBusy(channel)) << channel;
+
+    events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
+    shell->runPass();
+    EXPECT_FALSE(shell->inactive());
+    EXPECT_FALSE(display->suspended());
+    EXPECT_EQ(movie->currentFrame, 2);
+}
+
+TEST_F(HostShellTest, TheLowMemoryMessageUnloadsEveryMember) {
+    ASSERT_TRUE(started);
+    auto* member = new CountingMember(5);
+    ASSERT_TRUE(movie->addMember(member));
+    member->load();
+    send({platform::plainMessage(MessageKind::kLowMemory)});
+    EXPECT_FALSE(member->loaded);
+}
+
+TEST_F(HostShellTest, ADisplayOfTooFewColoursIsRefusedWithTheDepthMessage) {
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(boxes.shown().empty());
+    shell.reset();
+    platform::DisplayProperties eightBits = platform::kVirtualScreen;
+    eightBits.bitsPerPixel = 8;
+    eightBits.pitchX = 1;
+    eightBits.pitchY = 240;
+    eightBits.format = 0;
+    startShell(eightBits);
+    EXPECT_FALSE(started);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, HostShell::kDepthMessage);
+    EXPECT_EQ(boxes.shown()[0].caption, u"");
+}
+
+}  // namespace
