@@ -46,6 +46,21 @@ constexpr std::array<Target, 17> kTargets = {{
 }};
 constexpr int32_t kMaxWords = 56;
 
+// Frames the movie stands on until the player taps: what a sprite shows there
+// is what the player looks at.
+bool heldFrame(int32_t frame) {
+    static const std::set<int32_t> screens = {1, 3, 15, 20, 25, 30, 35, 40, 45};
+    if (screens.count(frame) != 0) return true;
+    return frame >= 58 && (frame % 50 == 8 || frame % 50 >= 10);
+}
+
+// Whether the sprite still shows on a held frame from the frame on.
+bool heldFrom(const SpanPlan& s, int32_t frame) {
+    for (int32_t f = frame; f <= s.endFrame; ++f)
+        if (heldFrame(f)) return true;
+    return false;
+}
+
 int32_t countOf(const Score& score, int32_t opcode, int32_t operand) {
     int32_t n = 0;
     for (const SpanPlan& s : score.spans()) {
@@ -162,7 +177,8 @@ void balanceScore(Score& score) {
             const int32_t length = s.endFrame - s.startFrame;
             if (frames[i] >= length || !fits(s, 6)) continue;
             const bool small = cast[s.member()].width <= 40;
-            if (locV <= 0 && locH <= 0 && fades <= 0 && !(rotation > 0 && small) &&
+            const bool mayFade = fades > 0 && !heldFrom(s, s.startFrame + frames[i] + 1);
+            if (locV <= 0 && locH <= 0 && !mayFade && !(rotation > 0 && small) &&
                 !(grows(&s) && (width > 0 || height > 0))) {
                 continue;  // nothing this sprite may still do
             }
@@ -201,7 +217,10 @@ void balanceScore(Score& score) {
                     placed = true;
                 }
                 static const int32_t levels[3] = {128, 92, 51};
-                if (fades > 0 && (k >= 2 || !placed) && fits(s, 2)) {
+                // A fade shows only on the way out: never on a frame the
+                // movie stands on.
+                if (fades > 0 && (k >= 2 || !placed) && fits(s, 2) &&
+                    !heldFrom(s, s.startFrame + k)) {
                     // Fading out towards the intro screen.
                     s.add(op::kBlendLevel, levels[std::clamp(k - 2, 0, 2)]);
                     --fades;
@@ -272,7 +291,9 @@ void balanceScore(Score& score) {
             --ink36;
         }
     };
+    auto keyed = [](const SpanPlan& s) { return (s.roles & spanRole::keyed) != 0; };
     addInk(textual);
+    addInk(keyed);
     addInk(overSky);
     // Matte ink on a few numbers in the band, whose white ground it drops.
     for (SpanPlan& s : score.spans()) {
@@ -285,6 +306,10 @@ void balanceScore(Score& score) {
     }
     addInk(band);
     if (ink36 != 0 || ink8 != 0) throw std::logic_error("inks do not come out");
+    for (const SpanPlan& s : score.spans()) {
+        if (keyed(s) && operandOf(s, op::kInk) != 36)
+            throw std::logic_error("span " + std::to_string(s.id) + " must drop its white");
+    }
 
     // Stretch at the member's own size changes nothing that shows.
     auto ownSize = [&](const SpanPlan& s) {

@@ -20,6 +20,13 @@ namespace op = span_op;
 constexpr int32_t kButtonX[4] = {35, 92, 149, 206};
 constexpr int32_t kLabelX[4] = {33, 92, 148, 205};
 constexpr int32_t kLabelY[4] = {284, 283, 283, 283};
+constexpr int32_t kButtonY = 284;
+// Where sprites that a frame must hold but not show wait.
+constexpr int32_t kOffStage = -60;
+// The clock face's centre in the question frames.
+constexpr int32_t kClockY = 150;
+// The disc under the kind to count.
+constexpr int32_t kSampleDisc = 150;
 
 // Small pictures that dress a screen where it has room.
 constexpr int32_t kDecor[] = {131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141,
@@ -100,16 +107,17 @@ class Planner {
         }
         expect(id, frame, channel);
     }
-    // Decorations in the band of a question frame, `n` of them, spread over
-    // the free channels from `low` to `high`.
-    // The left edge stays clear when the question shows something there.
-    void bandDecor(int32_t frame, int32_t n, int32_t low, int32_t high, bool rightOnly) {
+    // Decorations of a question frame, `n` of them, spread over the free
+    // channels from `low` to `high`: up to four in the corners of the card
+    // where the question leaves them free, the rest off the stage, so that
+    // nothing is mistaken for a part of the question.
+    // `corners` of them (the top two first) are free.
+    void bandDecor(int32_t frame, int32_t n, int32_t low, int32_t high, int32_t corners) {
+        static const int32_t kCorners[4][2] = {{24, 94}, {216, 94}, {24, 212}, {216, 212}};
         for (int32_t i = 0; i < n; ++i) {
-            const bool left = i % 2 == 0 && !rightOnly;
-            const int32_t x = left        ? 16 + (i / 2) * 9 % 30
-                              : rightOnly ? 226
-                                          : 224 - (i / 2) * 9 % 30;
-            const int32_t y = 92 + (rightOnly ? i : i / 2) * 23 % 100;
+            const bool shown = i < corners;
+            const int32_t x = shown ? kCorners[(i + frame) % corners][0] : kOffStage;
+            const int32_t y = shown ? kCorners[(i + frame) % corners][1] : 100 + 10 * i;
             const int32_t from = low + (frame * 7 + i) % (high - low + 1);
             bool free = false;
             for (int32_t ch = from; ch <= high && !free; ++ch)
@@ -141,12 +149,12 @@ class Planner {
 void Planner::loadingAndTitle() {
     frameScript(1, 1, 1, 291);
     at(2, 1, 1, 4, 293, 120, 143);
-    at(3, 1, 1, 5, 292, 85, 168, inkFree);
+    at(3, 1, 1, 5, 292, 70, 170, inkFree);
     at(4, 1, 1, 6, 294, 75, 190);
     at(5, 1, 1, 7, 295, 75, 190).add(op::kStretch, 1);
 
     at(6, 2, 449, 1, 21, 120, 160);
-    at(7, 2, 15, 2, 60, 120, 62, fadesIn).add(op::kInk, 36);
+    at(7, 2, 15, 2, 60, 120, 48, fadesIn).add(op::kInk, 36);
     at(8, 2, 14, 5, 221, 120, 175, animatable).add(op::kInk, 36);
     at(9, 2, 449, 30, 24, 231, 9);
     replaceWords(at(10, 2, 449, 66, 195, 15, -14),
@@ -160,16 +168,16 @@ void Planner::loadingAndTitle() {
     // The run-in: the menu's buttons and banner slide in from the right.
     for (int32_t i = 0; i < 4; ++i)
         at(16 + i, 4, 14, 7 + i, 111 + i, 330, 150 + 42 * i, animatable);
-    at(20, 4, 14, 11, 71, 330, 112, animatable);
+    at(20, 4, 14, 11, 71, 330, 106, animatable);
 }
 
 void Planner::menuAndTest() {
     frameScript(21, 15, 15, 5);
-    at(22, 15, 15, 3, 71, 120, 112);
+    at(22, 15, 15, 3, 71, 120, 106);
     for (int32_t i = 0; i < 4; ++i)
         at(23 + i, 15, 15, 5 + i, 111 + i, 120, 150 + 42 * i);
     at(27, 15, 15, 9, 225, 222, 100);
-    at(28, 16, 20, 3, 72, 120, 150, animatable);
+    at(28, 16, 20, 3, 72, 120, 146, animatable);
     SpanPlan& badge = at(29, 16, 18, 5, 224, 187, 169);
     badge.add(op::kBlendLevel, 128);
     badge.add(op::kWait, 1);
@@ -229,18 +237,22 @@ void Planner::resultBoardSign() {
 
     // Name entry: three rows of keys as on a phone.
     frameScript(78, 35, 35, 5);
-    at(79, 35, 35, 2, 122, 120, 226);
+    at(79, 35, 35, 2, 122, 120, 198);
     at(80, 35, 35, 3, 256, 20, 112, inkFree);
     const int32_t rowY[3] = {196, 230, 264};
     auto keyPlace = [&](int32_t index, int32_t& x, int32_t& y) {
-        // Members 261.. in keyboard order: 10 keys, 9 and DEL, 7 and OK.
+        // Members 261.. in keyboard order: rows of 10, 9 and 7 keys; DEL
+        // (no room at the end of its row) stands beside the name's slot.
         if (index < 10) {
             x = 12 + 24 * index;
             y = rowY[0];
         } else if (index < 20) {
             x = 24 + 24 * (index - 10);
             y = rowY[1];
-            if (index == 19) x = 224;
+            if (index == 19) {
+                x = 204;
+                y = 127;
+            }
         } else {
             x = 36 + 24 * (index - 20);
             y = rowY[2];
@@ -258,11 +270,11 @@ void Planner::resultBoardSign() {
     int32_t x, y;
     keyPlace(19, x, y);
     at(107, 35, 35, 32, 280, x, y);
-    at(108, 35, 35, 33, 288, 210, rowY[2]);
-    at(109, 35, 35, 34, 87, 20, 76, inkFree);
-    at(110, 35, 35, 35, 230, 208, 128);
-    at(111, 35, 35, 36, 233, 120, 44);
-    at(112, 35, 35, 37, 126, 196, 90, inkFree);
+    at(108, 35, 35, 33, 288, 216, rowY[2]);
+    at(109, 35, 35, 34, 87, 20, 150, inkFree);
+    at(110, 35, 35, 35, 230, 212, 80);
+    at(111, 35, 35, 36, 233, 110, 42);
+    at(112, 35, 35, 37, 126, 26, 80, inkFree);
 }
 
 void Planner::selectAndStepOver() {
@@ -408,16 +420,21 @@ void Planner::gameFrames(int32_t g, int32_t /*unused*/, int32_t nextStart) {
     frameScript(ids.fake + 11, q1, f + 9 + n, 1);
     if (g == 4) put(q1, f + 49, 9, 237, 50, 80, inkFree);
     put(q1, f + 49, 10, 90 + g, 5, 239, inkFree);
+    // The buttons carry 1 to 4 where the answer is a button's own number
+    // (the sums) or place (the roads); elsewhere each question puts its own
+    // options on them, and the numbers wait off the stage.
+    const bool numbered = g == 1 || g == 6;
     for (int32_t b = 0; b < 4; ++b) {
-        put(q1, f + 49, 11 + b, 22, kButtonX[b], 284);
-        put(q1, f + 49, 15 + b, 31 + b, kLabelX[b], kLabelY[b]).add(op::kInk, 36);
+        put(q1, f + 49, 11 + b, 22, kButtonX[b], kButtonY);
+        put(q1, f + 49, 15 + b, 31 + b, numbered ? kLabelX[b] : kOffStage, kLabelY[b])
+            .add(op::kInk, 36);
     }
     if (g == 7) {
-        put(q1, f + 49, 19, 186, 120, 136);
+        put(q1, f + 49, 19, 186, 120, kClockY);
         for (int32_t ch = 20; ch <= 26; ++ch) {
             const int32_t i = ch - 20;
-            put(q1, f + 49, ch, kDecor[(i * 3) % kDecorCount], i < 4 ? 18 : 222,
-                i < 4 ? 92 + 32 * i : 92 + 32 * (i - 4), tiltable | inkFree);
+            put(q1, f + 49, ch, kDecor[(i * 3) % kDecorCount], i < 4 ? 28 : 212,
+                i < 4 ? 100 + 36 * i : 136 + 36 * (i - 4), tiltable | inkFree);
         }
     }
     replaceWords(put(q1, f + 49, 27, 109, 250, 71),
@@ -482,25 +499,28 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         }
         case 2: {
             const auto& s = questions::blocks[static_cast<size_t>(qi)];
-            content(31, 125, 120, 176);
+            content(31, 125, 120, 204);
             int32_t channel = 32;
             const int32_t cols = static_cast<int32_t>(s.columns.size());
             for (int32_t c = 0; c < cols; ++c) {
                 for (int32_t level = 0; level < s.columns[static_cast<size_t>(c)]; ++level) {
                     content(channel++, 161 + (c + level) % 4, 120 + (2 * c - (cols - 1)) * 13,
-                            158 - 26 * level);
+                            186 - 26 * level);
                 }
             }
-            numbers(channel, 210);
+            numbers(channel, kButtonY);
             break;
         }
         case 3: {
             const auto& s = questions::jigsaw[static_cast<size_t>(qi)];
-            content(31, 171 + s.theme * 4 + s.gap, 120, 136);
+            content(31, 171 + s.theme * 4 + s.gap, 120, 150);
             for (int32_t i = 0; i < 4; ++i) {
-                SpanPlan& piece = content(
-                    32 + i, 179 + std::stoi(q.options[static_cast<size_t>(i)]), kButtonX[i], 212);
-                piece.add(op::kRotation, degrees(90.0 * ((qi + i) % 4)));
+                // Upright, as the gap is: a turn of 0 keeps the frame's
+                // programs as they were when the pieces turned.
+                SpanPlan& piece =
+                    content(32 + i, 179 + std::stoi(q.options[static_cast<size_t>(i)]), kButtonX[i],
+                            kButtonY);
+                piece.add(op::kRotation, 0);
             }
             break;
         }
@@ -514,56 +534,55 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
             };
             for (int32_t i = 0; i < 5; ++i) {
                 const char c = static_cast<char>(s.first + s.step * i);
-                letter(i == s.missing ? 54 : letterMember(c), 40 + 40 * i, 140);
+                letter(i == s.missing ? 54 : letterMember(c), 40 + 40 * i, 150);
             }
             for (int32_t i = 0; i < 4; ++i) {
-                letter(letterMember(q.options[static_cast<size_t>(i)][0]), kButtonX[i], 208);
+                letter(letterMember(q.options[static_cast<size_t>(i)][0]), kButtonX[i], kButtonY);
             }
             break;
         }
         case 5: {
             const auto& s = questions::count[static_cast<size_t>(qi)];
-            // The kind to count, drawn large in the corner.
-            SpanPlan& kind = content(31, 101 + s.kind, 28, 104);
-            kind.words[9] = 40;
-            kind.words[11] = 40;
+            // The kind to count, on its disc in the corner, apart from the rest.
+            content(31, kSampleDisc, 30, 98);
+            SpanPlan& kind = content(32, 101 + s.kind, 30, 98);
             kind.add(op::kStretch, 1);
             std::vector<int32_t> items(static_cast<size_t>(s.many), s.kind);
             items.insert(items.end(), s.others.begin(), s.others.end());
-            int32_t channel = 32;
+            int32_t channel = 33;
             for (size_t i = 0; i < items.size(); ++i) {
                 // Spread over a 5 x 3 grid, in an order that mixes the kinds.
                 const int32_t cell = static_cast<int32_t>((i * 7 + static_cast<size_t>(qi)) % 15);
-                content(channel++, 101 + items[i], 70 + (cell % 5) * 30 + (cell / 5) % 2 * 8,
-                        100 + (cell / 5) * 30);
+                content(channel++, 101 + items[i], 72 + (cell % 5) * 34 + (cell / 5) % 2 * 10,
+                        116 + (cell / 5) * 38);
             }
-            numbers(channel, 210);
+            numbers(channel, kButtonY);
             break;
         }
         case 6:
             break;  // laid out by the forked road's marks, below
         case 7: {
             const auto& s = questions::clock[static_cast<size_t>(qi)];
-            content(31, 187, 120, 136).add(op::kRotation, degrees(30.0 * (s.hour % 12)));
-            content(33, 188, 120, 136);
-            numbers(34, 216);
+            content(31, 187, 120, kClockY, keyed).add(op::kRotation, degrees(30.0 * (s.hour % 12)));
+            content(33, 188, 120, kClockY, keyed);
+            numbers(34, kButtonY);
             break;
         }
         case 8: {
             const auto& s = questions::balance[static_cast<size_t>(qi)];
-            content(31, 165, 120, 110);
+            content(31, 165, 120, 112);
             int32_t channel = 32;
             // The weights stand on the pans, centred on each.
             auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre) {
                 const auto n = static_cast<int32_t>(weights.size());
                 for (int32_t i = 0; i < n; ++i) {
                     content(channel++, numberMember(weights[static_cast<size_t>(i)]),
-                            centre + 26 * i - 13 * (n - 1), 110);
+                            centre + 26 * i - 13 * (n - 1), 134);
                 }
             };
             onPan(s.left, 44);
             onPan(s.right, 196);
-            numbers(channel, 212);
+            numbers(channel, kButtonY);
             break;
         }
     }
@@ -574,10 +593,10 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         if (before < 1 || before > 4) throw std::logic_error("road frame cannot hold its marks");
         content(31, 183, 120, 152);
         for (int32_t i = 1; i < before; ++i) {
-            content(31 + i, i % 2 ? 190 : 191, i % 2 ? 22 : 218, 120 + 40 * i, tiltable | inkFree);
+            content(31 + i, i % 2 ? 190 : 191, i % 2 ? 22 : 218, 120 + 40 * i, tiltable | keyed);
         }
         expect(mark, frame, 35);
-        content(35, 184, kButtonX[s.goal - 1] + 4, 100);
+        content(35, 184, kButtonX[s.goal - 1] + 4, 100, keyed);
         const int32_t next = qi + 1 < 24 ? kRoadMarks[qi + 1] : kGames[7].first + 1;
         // After the mark: what the next frame's marks leave for this one.
         int32_t after;
@@ -594,7 +613,7 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         for (int32_t i = 0; i < after; ++i) {
             const int32_t channel = i < 9 ? 51 + i : 36 + (i - 9);
             const int32_t x = i % 2 ? 228 - (i / 2) * 6 : 12 + (i / 2) * 6;
-            content(channel, scenery[i % 18], x, 92 + (i * 29) % 120, tiltable | inkFree);
+            content(channel, scenery[i % 18], x, 92 + (i * 29) % 120, tiltable | keyed);
         }
         return;
     }
@@ -603,7 +622,7 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
                                std::to_string(q.number) + " needs " + std::to_string(used) +
                                " sprites, the score has room for " + std::to_string(budget));
     }
-    bandDecor(frame, budget - used, 40, 59, g == 5);
+    bandDecor(frame, budget - used, 40, 59, g == 2 ? 2 : g <= 4 ? 4 : 0);
 }
 
 int32_t essentialSprites(int32_t g, int32_t qi) {
@@ -618,7 +637,7 @@ int32_t essentialSprites(int32_t g, int32_t qi) {
         case 4:
             return 9;
         case 5:
-            return 5 + questions::count[i].many +
+            return 6 + questions::count[i].many +
                    static_cast<int32_t>(questions::count[i].others.size());
         case 7:
             return 6;
