@@ -355,7 +355,9 @@ void decoration(Canvas& c, int32_t index) {
 
 void number(Canvas& c, const std::string& s, Rgb color) {
     c.clear();
-    c.text(s, c.w() / 2, c.h() / 2, s.size() > 1 ? 24 : 28, color);
+    // The picture hugs the figures, so that one standing on something
+    // (a pan of the balance) hides little of it.
+    c.text(s, c.w() / 2, c.h() / 2, s.size() > 1 ? 22 : 26, color, true, c.w() - 2);
 }
 
 // A key of the keyboard, and a letter tile in the alphabet game: white
@@ -400,18 +402,20 @@ void roadPicture(Canvas& c) {
     c.rounded(1, 1, c.w() - 2, c.h() - 2, 12);
     c.vertical(lighter(kGrass, 0.5), lighter(kGrass, 0.2), 0, c.h());
     cairo_fill(cr);
+    // Each road in a colour of its own, edged in white, so that it can be
+    // followed over the others where they cross.
     const double startX[4] = {20, 77, 134, 191};
-    for (int lane = 0; lane < 2; ++lane) {
-        for (int i = 0; i < 4; ++i) {
-            const double x0 = startX[i], x1 = startX[questions::kRoadEnds[i + 1] - 1];
+    const Rgb colors[4] = {kOcean, kBerry, kSun, kPlum};
+    for (int i = 0; i < 4; ++i) {
+        const double x0 = startX[i], x1 = startX[questions::kRoadEnds[i + 1] - 1];
+        for (int layer = 0; layer < 3; ++layer) {
             cairo_move_to(cr, x0, c.h() - 2);
             cairo_curve_to(cr, x0, c.h() * 0.45, x1, c.h() * 0.55, x1, 8);
-            cairo_set_line_width(cr, lane == 0 ? 14 : 2);
-            c.color(lane == 0 ? hex(0x9AA4AE) : kWhite);
-            if (lane == 1) {
-                const double dash[2] = {5, 5};
-                cairo_set_dash(cr, dash, 2, 0);
-            }
+            const double widths[3] = {17, 12, 2};
+            cairo_set_line_width(cr, widths[layer]);
+            c.color(layer == 1 ? colors[i] : kWhite);
+            const double dash[2] = {5, 5};
+            cairo_set_dash(cr, dash, layer == 2 ? 2 : 0, 0);
             cairo_stroke(cr);
         }
     }
@@ -526,7 +530,7 @@ Picture drawBitmap(const MemberPlan& m) {
         // Dark under the game's white name, light under the time and points.
         c.clear();
         c.button(0, 0, w, h, 10, kOcean);
-        c.rounded(100, 6, w - 108, h - 14, 7);
+        c.rounded(106, 6, w - 110, h - 14, 7);
         c.color(kPanel);
         cairo_fill(cr);
     } else if (n >= 61 && n <= 68) {
@@ -606,7 +610,7 @@ Picture drawBitmap(const MemberPlan& m) {
                         : n == 117 ? kBerry
                                    : kGrass;
         c.rimmed(0, 0, w, h, 10, col, lighter(col, 0.82));
-        if (!m.text.empty()) c.text(m.text, w / 2 - 1, h / 2 - 1, 15, kInk);
+        if (!m.text.empty()) c.text(m.text, w / 2 - 1, h / 2 - 1, 17, kInk);
         if (n == 115) c.text("Continue", w / 2 - 1, h / 2 - 1, 15, kInk);
     } else if (n == 119 || n == 121 || n == 122 || n == 229 || n == 73) {
         c.clear();
@@ -621,7 +625,14 @@ Picture drawBitmap(const MemberPlan& m) {
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);
         } else {
-            c.button(0, 0, w, h, 12, n == 229 ? hex(0x5BA8E0) : kPanel);
+            c.button(0, 0, w, h, 12, kPanel);
+        }
+        if (n == 229) {
+            // A band for the game's white name; the rest keeps the purple,
+            // blue and black words of the end of a game legible.
+            c.rounded(10, 39, w - 22, 23, 7);
+            c.vertical(lighter(kOcean, 0.2), kOcean, 39, 62);
+            cairo_fill(cr);
         }
     } else if (n == 231) {
         c.clear();
@@ -648,10 +659,13 @@ Picture drawBitmap(const MemberPlan& m) {
         c.text("quiz", w / 2, h * 0.80, h * 0.22, darker(kSun, 0.5));
     } else if (n == 72 || n == 221) {
         c.clear();
+        // The eight games' signs in two rows.
         c.button(0, 0, w, h, 12, n == 72 ? kPanel : lighter(kSkyTop, 0.3));
-        for (int g = 1; g <= 4; ++g) {
-            c.circle(w * g / 5, h / 2, h * 0.18, kGameColors[(g * 2 - 1 + (n == 72)) % 8]);
-            gameGlyph(c, g * 2 - (n == 72 ? 0 : 1), w * g / 5, h / 2, h * 0.3);
+        const double r = std::min(h * 0.19, w / 8 - 6);
+        for (int g = 1; g <= 8; ++g) {
+            const double x = w * (2 * ((g - 1) % 4) + 1) / 8 - 1, y = h * ((g - 1) / 4 ? 0.7 : 0.3);
+            c.circle(x, y, r, kGameColors[g - 1]);
+            gameGlyph(c, g, x, y, r * 1.6);
         }
     } else if (n == 76) {
         c.clear();
@@ -688,17 +702,19 @@ Picture drawBitmap(const MemberPlan& m) {
         const Rgb col[4] = {kBerry, kOcean, kSun, kGrass};
         cube(c, col[n - 161]);
     } else if (n == 165) {
+        // Pans standing on posts at the beam's ends, so that the weights on
+        // them have nothing of the balance behind them.
         c.clear();
-        c.line(w / 2, 20, w / 2, h - 8, 6, darker(kOcean));
-        c.line(20, 20, w - 20, 20, 5, kOcean);
-        cairo_rectangle(cr, w / 2 - 30, h - 10, 60, 8);
+        c.line(w / 2, h - 8, w / 2, 52, 6, darker(kOcean));
+        c.rounded(w / 2 - 34, h - 10, 68, 8, 3);
         c.color(darker(kOcean));
         cairo_fill(cr);
-        for (double x : {24.0, w - 24}) {
-            c.line(x, 20, x - 20, 56, 1, kInk);
-            c.line(x, 20, x + 20, 56, 1, kInk);
-            c.button(x - 28, 55, 56, 9, 4, kSun);
+        c.line(22, 52, w - 22, 52, 5, kOcean);
+        for (double x : {30.0, w - 30}) {
+            c.line(x, 52, x, 38, 3, darker(kOcean));
+            c.button(x - 27, 32, 54, 9, 4, kSun);
         }
+        c.circle(w / 2, 52, 4, kSun);
     } else if (n == 166 || n == 167 || n == 168) {
         c.clear();
         c.button(2, n == 168 ? 0 : 6, w - 4, n == 168 ? h : h - 6, 4, n == 166 ? kGrey : kSun);

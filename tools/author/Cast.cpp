@@ -148,14 +148,14 @@ Cast::Cast() {
     members_[26].name = "sound-off";
     bitmap(27, 146, 146, "sign1");
     bitmap(28, 146, 146, "sign2");
-    bitmap(29, 36, 36, "num_0").text = "0";
+    bitmap(29, 30, 28, "num_0").text = "0";
     for (int32_t i = 1; i <= 20; ++i)
-        bitmap(30 + i, 36, 36, "num_" + std::to_string(i)).text = std::to_string(i);
+        bitmap(30 + i, 30, 28, "num_" + std::to_string(i)).text = std::to_string(i);
     bitmap(30, 222, 47);  // the top bar of the question frames
-    bitmap(51, 36, 36).text = "+";
-    bitmap(52, 36, 36).text = "-";
-    bitmap(53, 36, 36).text = "=";
-    bitmap(54, 36, 36).text = "?";
+    bitmap(51, 30, 28).text = "+";
+    bitmap(52, 30, 28).text = "-";
+    bitmap(53, 30, 28).text = "=";
+    bitmap(54, 30, 28).text = "?";
     bitmap(58, 200, 64);  // the end-of-game banner
     bitmap(60, 210, 48);  // the title logo
     for (int32_t g = 1; g <= 8; ++g)
@@ -207,8 +207,8 @@ Cast::Cast() {
     bitmap(186, 120, 120);  // the clock face
     bitmap(187, 10, 40);    // the hour hand, turning about its foot
     members_[187].regY = 35;
-    bitmap(188, 8, 54);  // the minute hand
-    members_[188].regY = 50;
+    bitmap(188, 8, 46);  // the minute hand, short of the numbers
+    members_[188].regY = 42;
     bitmap(189, 200, 14);  // the road's finish line
     bitmap(190, 30, 36);   // a tree
     members_[190].regY = 35;
@@ -219,7 +219,7 @@ Cast::Cast() {
     bitmap(194, 26, 26);  // the small flashing clock
     for (int32_t g = 1; g <= 8; ++g)
         bitmap(210 + g, 180, 90).text = kGameNames[g - 1];  // the games' intro pictures
-    bitmap(221, 120, 90);                                   // the title's picture
+    bitmap(221, 200, 100);                                  // the title's picture
     bitmap(222, 200, 36);                                   // the test banner
     bitmap(223, 60, 60);                                    // the result's medal
     bitmap(224, 91, 44);                                    // the test's run-in badge

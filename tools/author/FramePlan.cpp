@@ -22,7 +22,7 @@ constexpr int32_t kLabelX[4] = {33, 92, 148, 205};
 constexpr int32_t kLabelY[4] = {284, 283, 283, 283};
 constexpr int32_t kButtonY = 284;
 // Where sprites that a frame must hold but not show wait.
-constexpr int32_t kOffStage = -60;
+constexpr int32_t kOffStage = -300;
 // The clock face's centre in the question frames.
 constexpr int32_t kClockY = 150;
 // The disc under the kind to count.
@@ -87,6 +87,8 @@ class Planner {
             if (free) {
                 int32_t member = kDecor[decor_++ % kDecorCount];
                 if (pool_ != nullptr && poolNext_ < pool_->size()) member = (*pool_)[poolNext_++];
+                // A large picture would crowd the screen: it waits off the stage.
+                if (score_.cast()[member].width > 60) x = kOffStage;
                 put(start, end, ch, member, x, y, roles | inkFree);
                 return;
             }
@@ -96,10 +98,10 @@ class Planner {
     // Decorations at the frame until the next span there (`channel`) is span `id`.
     void fillTo(int32_t id, int32_t frame, int32_t end, int32_t channel, int32_t low,
                 uint32_t roles) {
-        // Around the middle of the screen, where the screen's own pictures stand.
-        static const int32_t ring[12][2] = {{24, 92}, {216, 92}, {24, 210}, {216, 210},
-                                            {50, 60}, {190, 60}, {24, 150}, {216, 150},
-                                            {96, 66}, {144, 66}, {60, 236}, {180, 236}};
+        // Along the edges, around the screen's own pictures and words.
+        static const int32_t ring[12][2] = {{22, 92},  {218, 92},  {22, 150}, {218, 150},
+                                            {22, 206}, {218, 206}, {22, 250}, {218, 250},
+                                            {56, 24},  {184, 24},  {22, 290}, {218, 290}};
         int32_t i = 0;
         while (score_.countBefore(frame, channel) + 1 < id) {
             decorate(frame, end, low, channel - 1, ring[i % 12][0], ring[i % 12][1], roles);
@@ -155,15 +157,15 @@ void Planner::loadingAndTitle() {
 
     at(6, 2, 449, 1, 21, 120, 160);
     at(7, 2, 15, 2, 60, 120, 48, fadesIn).add(op::kInk, 36);
-    at(8, 2, 14, 5, 221, 120, 175, animatable).add(op::kInk, 36);
+    at(8, 2, 14, 5, 221, 120, 160, animatable).add(op::kInk, 36);
     at(9, 2, 449, 30, 24, 231, 9);
     replaceWords(at(10, 2, 449, 66, 195, 15, -14),
                  {9, 1, 10, 195, 0, 15, 1, -14, 3, 36, 4, 48, 5, 13, 11, 1, 2, 1});
 
     frameScript(11, 3, 3, 6);
-    at(12, 3, 9, 3, 230, 200, 250, fadesIn);
+    at(12, 3, 9, 3, 230, 212, 250, fadesIn);
     at(13, 3, 3, 4, 81, 40, 262, inkFree);
-    at(14, 3, 14, 6, 225, 60, 120, animatable | inkFree);
+    at(14, 3, 14, 6, 225, 206, 96, animatable | inkFree);
     at(15, 3, 449, 29, 25, 8, 9);
     // The run-in: the menu's buttons and banner slide in from the right.
     for (int32_t i = 0; i < 4; ++i)
@@ -356,11 +358,14 @@ void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fak
     expect(firstId, f, 2);
     put(f, f + 8, 2, 210 + g, 120, 128, animatable);
     put(f, f + 8, 3, 60 + g, 120, 202, animatable);
-    put(f, f + 7, 4, 300 + g, 70, 40, inkFree);
+    // The picture carries the game's name; its white text would not read
+    // on the sky.
+    put(f, f + 7, 4, 300 + g, kOffStage, 40, inkFree);
     // The channels that carry a behaviour of their own in this intro.
     const int32_t special = g == 3 || g == 4 ? 9 : g == 7 ? 18 : fakeChannel;
     const int32_t specialEnd = g == 4 ? 10 : special;
-    // Words that cheer the player on, then small pictures, up to the button.
+    // Words that cheer the player on (those that do not suit the game wait
+    // off the stage), then small pictures, up to the button.
     static const int32_t words[8][4] = {
         {153, 154, 155, 196}, {153, 154, 156, 88}, {153, 154, 157, 228}, {153, 154, 237, 158},
         {153, 154, 158, 159}, {153, 154, 160, 59}, {153, 154, 254, 157}, {153, 154, 159, 160}};
@@ -372,8 +377,16 @@ void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fak
     for (int32_t i = 0; i < textsPerIntro_[static_cast<size_t>(g)]; ++i) {
         while (channel >= special && channel <= specialEnd)
             ++channel;
-        // Words beside each other above and below the button.
-        put(f, f + 7, channel, words[g - 1][i], i % 2 ? 120 : 0, i < 2 ? 234 : 300, inkFree);
+        // "Ready?" over the picture, "Go!" under the sign, the rest below.
+        const int32_t word = words[g - 1][i];
+        const int32_t x = i == 0 ? 60 : i == 1 ? 80 : i % 2 ? 120 : 0;
+        const bool off =
+            (g == 1 && word == 196) || (g == 2 && word == 88) || (g == 4 && word == 158);
+        put(f, f + 7, channel, word, off ? kOffStage : x,
+            i == 0   ? 48
+            : i == 1 ? 232
+                     : 300,
+            inkFree);
         ++channel;
     }
     if (g == 3) {
@@ -383,12 +396,12 @@ void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fak
     }
     if (g == 4) {
         fillTo(1108, f, f + 7, 9, 5, animatable);
-        put(f, f + 8, 9, letterMember('A'), 40, 110).add(op::kRotation, degrees(7.5));
-        put(f, f + 8, 10, letterMember('Z'), 200, 110).add(op::kRotation, degrees(-3.25));
+        put(f, f + 8, 9, letterMember('A'), 60, 202).add(op::kRotation, degrees(7.5));
+        put(f, f + 8, 10, letterMember('Z'), 180, 202).add(op::kRotation, degrees(-3.25));
     }
     if (g == 7) {
         fillTo(2248, f, f + 7, 18, 5, animatable);
-        put(f, f + 8, 18, 194, 200, 100);
+        put(f, f + 8, 18, 194, 180, 202);
     }
     // Decorations after a behaviour's channel must not shift its span.
     fillTo(fakeId, f, f + 7, fakeChannel, special == fakeChannel ? 5 : specialEnd + 1, animatable);
@@ -570,18 +583,19 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         }
         case 8: {
             const auto& s = questions::balance[static_cast<size_t>(qi)];
-            content(31, 165, 120, 112);
+            content(31, 165, 120, 150);
             int32_t channel = 32;
-            // The weights stand on the pans, centred on each.
+            // The weights stand on the pans, centred on each, apart so that
+            // none hides another.
             auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre) {
                 const auto n = static_cast<int32_t>(weights.size());
                 for (int32_t i = 0; i < n; ++i) {
                     content(channel++, numberMember(weights[static_cast<size_t>(i)]),
-                            centre + 26 * i - 13 * (n - 1), 134);
+                            centre + 32 * i - 16 * (n - 1), 148);
                 }
             };
-            onPan(s.left, 44);
-            onPan(s.right, 196);
+            onPan(s.left, 50);
+            onPan(s.right, 190);
             numbers(channel, kButtonY);
             break;
         }
@@ -592,11 +606,11 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         int32_t before = mark - 1 - score_.countBefore(frame, 31);
         if (before < 1 || before > 4) throw std::logic_error("road frame cannot hold its marks");
         content(31, 183, 120, 152);
-        for (int32_t i = 1; i < before; ++i) {
-            content(31 + i, i % 2 ? 190 : 191, i % 2 ? 22 : 218, 120 + 40 * i, tiltable | keyed);
-        }
+        // Trees and rocks would stand on the roads: they wait off the stage.
+        for (int32_t i = 1; i < before; ++i)
+            content(31 + i, i % 2 ? 190 : 191, kOffStage, 120 + 40 * i, tiltable | inkFree);
         expect(mark, frame, 35);
-        content(35, 184, kButtonX[s.goal - 1] + 4, 100, keyed);
+        content(35, 184, kButtonX[s.goal - 1] + 4, 104, keyed);
         const int32_t next = qi + 1 < 24 ? kRoadMarks[qi + 1] : kGames[7].first + 1;
         // After the mark: what the next frame's marks leave for this one.
         int32_t after;
@@ -612,8 +626,7 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
                                           191, 190, 126, 191, 190, 225, 191, 190, 191};
         for (int32_t i = 0; i < after; ++i) {
             const int32_t channel = i < 9 ? 51 + i : 36 + (i - 9);
-            const int32_t x = i % 2 ? 228 - (i / 2) * 6 : 12 + (i / 2) * 6;
-            content(channel, scenery[i % 18], x, 92 + (i * 29) % 120, tiltable | keyed);
+            content(channel, scenery[i % 18], kOffStage, 92 + (i * 29) % 120, tiltable | inkFree);
         }
         return;
     }

@@ -175,7 +175,7 @@ void Tour::game(int32_t g) {
     steps(4);
     capture(name + " time over");
     reach(45);
-    steps(3);
+    steps(15);
     if (g == 1 || g == 8) capture(name + " end");
 }
 
@@ -183,7 +183,7 @@ void Tour::play() {
     steps(40);
     capture("loading");
     reach(3);
-    steps(20);
+    steps(30);
     capture("title");
     tap(120, 200);
     reach(9);
