@@ -97,6 +97,19 @@ bool has(const SpanPlan& s, int32_t opcode) {
     return operandOf(s, opcode) != kAny;
 }
 
+// Adds a property that holds for the whole span: ahead of the first wait, so
+// that it shows from the span's first frame on, not from its last keyframe.
+void addFromStart(SpanPlan& s, int32_t opcode, int32_t operand) {
+    size_t at = s.words.size();
+    for (size_t i = 4; i + 1 < s.words.size(); i += 2) {
+        if (s.words[i] == op::kWait) {
+            at = i;
+            break;
+        }
+    }
+    s.words.insert(s.words.begin() + static_cast<ptrdiff_t>(at), {opcode, operand});
+}
+
 bool fits(const SpanPlan& s, size_t extraWords) {
     return s.words.size() + extraWords <= kMaxWords;
 }
@@ -254,7 +267,7 @@ void balanceScore(Score& score) {
         for (SpanPlan& s : score.spans()) {
             if (count <= 0) break;
             if (fixedProgram(s) || has(s, opcode) || !fits(s, 2) || !wanted(s)) continue;
-            s.add(opcode, operand);
+            addFromStart(s, opcode, operand);
             --count;
         }
         if (count > 0) {
@@ -287,7 +300,7 @@ void balanceScore(Score& score) {
         for (SpanPlan& s : score.spans()) {
             if (ink36 <= 0) break;
             if (fixedProgram(s) || has(s, op::kInk) || !fits(s, 2) || !wanted(s)) continue;
-            s.add(op::kInk, 36);
+            addFromStart(s, op::kInk, 36);
             --ink36;
         }
     };
@@ -300,7 +313,7 @@ void balanceScore(Score& score) {
         if (ink8 <= 0) break;
         const int32_t m = s.member();
         if (band(s) && !has(s, op::kInk) && m >= 31 && m <= 50 && fits(s, 2)) {
-            s.add(op::kInk, 8);
+            addFromStart(s, op::kInk, 8);
             --ink8;
         }
     }
@@ -327,7 +340,7 @@ void balanceScore(Score& score) {
         if (rotation <= 0) break;
         if (fixedProgram(s) || has(s, op::kRotation) || !fits(s, 2) || !tiltable(s)) continue;
         static const int32_t angles[6] = {-12, 8, -6, 15, -9, 5};
-        s.add(op::kRotation, angles[tilt++ % 6] * 65536);
+        addFromStart(s, op::kRotation, angles[tilt++ % 6] * 65536);
         --rotation;
     }
     if (rotation != 0) throw std::logic_error("rotations do not come out");
@@ -339,7 +352,7 @@ void balanceScore(Score& score) {
             !tiltable(s)) {
             continue;
         }
-        s.add(op::kSkew, skews[3 - skew]);
+        addFromStart(s, op::kSkew, skews[3 - skew]);
         --skew;
     }
     int32_t colors = need(score, op::kColor, kAny);
@@ -348,7 +361,7 @@ void balanceScore(Score& score) {
         if (colors <= 0) break;
         const int32_t m = s.member();
         if ((m == 249 && colors == 2) || (m == 55 && colors == 1 && s.startFrame == 159)) {
-            s.add(op::kColor, colorValues[2 - colors]);
+            addFromStart(s, op::kColor, colorValues[2 - colors]);
             --colors;
         }
     }
