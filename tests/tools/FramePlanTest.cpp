@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,23 +95,32 @@ TEST_F(FramePlanTest, InksTiltsAndColoursHoldFromTheFirstFrame) {
     }
 }
 
-// A held screen shows its sprites whole: a partial blend there is a fade
-// that never ends (the scripts fade in only from 0).
-TEST_F(FramePlanTest, HeldFramesShowNoHalfFadedSprite) {
+// A held screen shows its sprites whole and at rest: at their own place and
+// size, and at no partial blend (a fade that never ends: the scripts fade in
+// only from 0).
+TEST_F(FramePlanTest, HeldFramesShowSpritesAtRest) {
     for (const SpanPlan& s : score->spans()) {
-        int32_t frame = s.startFrame, blend = 255;
+        std::map<int32_t, int32_t> rest, now;
+        int32_t frame = s.startFrame;
+        bool waited = false;
         auto check = [&](int32_t until) {
             for (int32_t f = frame; f <= std::min(until, s.endFrame); ++f) {
-                EXPECT_FALSE(held(f) && blend != 255 && blend != 0)
-                    << "span " << s.id << " at blend " << blend << " on frame " << f;
+                if (!held(f)) continue;
+                const int32_t blend = now.count(op::kBlendLevel) ? now[op::kBlendLevel] : 255;
+                EXPECT_TRUE(blend == 255 || blend == 0) << "span " << s.id << " on frame " << f;
+                for (int32_t o : {op::kLocH, op::kLocV, op::kWidth, op::kHeight})
+                    EXPECT_EQ(now[o], rest[o]) << "span " << s.id << " on frame " << f;
             }
         };
         for (size_t i = 4; i + 1 < s.words.size(); i += 2) {
-            if (s.words[i] == op::kWait) {
-                check(frame + s.words[i + 1] - 1);
-                frame += s.words[i + 1];
-            } else if (s.words[i] == op::kBlendLevel) {
-                blend = s.words[i + 1];
+            const int32_t o = s.words[i], v = s.words[i + 1];
+            if (o == op::kWait) {
+                check(frame + v - 1);
+                frame += v;
+                waited = true;
+            } else {
+                now[o] = v;
+                if (!waited) rest[o] = v;
             }
         }
         check(s.endFrame);

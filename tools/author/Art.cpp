@@ -544,9 +544,9 @@ Picture drawBitmap(const MemberPlan& m) {
         c.button(0, 0, w, h, 12, kGameColors[g - 1]);
         gameGlyph(c, g, 42, h / 2 - 1, 56);
         const Rgb shade = darker(kGameColors[g - 1], 0.6);
-        c.text(m.text, 129, h / 2 - 9, 17, shade, true, 90);
-        c.text(m.text, 128, h / 2 - 10, 17, kWhite, true, 90);
-        c.text("Game " + std::to_string(g), 128, h / 2 + 16, 12, kWhite, false);
+        c.text(m.text, 129, h / 2 - 2, 17, shade, true, 90);
+        c.text(m.text, 128, h / 2 - 3, 17, kWhite, true, 90);
+        c.text("Game " + std::to_string(g), 128, h / 2 + 20, 12, kWhite, false);
     } else if (n >= 101 && n <= 104) {
         const Rgb col[4] = {kGrass, kOcean, kBerry, kPlum};
         const double cx = w / 2, cy = h / 2;

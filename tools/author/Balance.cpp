@@ -3,6 +3,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/SpanProgram.h"
 #include "tools/author/Plan.h"
@@ -108,6 +110,35 @@ void addFromStart(SpanPlan& s, int32_t opcode, int32_t operand) {
         }
     }
     s.words.insert(s.words.begin() + static_cast<ptrdiff_t>(at), {opcode, operand});
+}
+
+// Puts a sprite back at its own place and size on each frame the movie
+// stands on, so that a held screen never shows a picture half-way through
+// its move: of the keyframes in effect there, the last to set each of these
+// properties sets it to the span's first value. The words' count stays.
+void settleOnHeldFrames(SpanPlan& s) {
+    std::vector<std::pair<int32_t, size_t>> keyframes;  // (frame, first word)
+    int32_t frame = s.startFrame;
+    for (size_t i = 4; i + 1 < s.words.size(); i += 2) {
+        if (s.words[i] != op::kWait) continue;
+        frame += s.words[i + 1];
+        keyframes.emplace_back(frame, i + 2);
+    }
+    for (int32_t held = s.startFrame; held <= s.endFrame; ++held) {
+        if (!heldFrame(held)) continue;
+        for (int32_t o : {op::kLocH, op::kLocV, op::kWidth, op::kHeight}) {
+            bool settled = false;
+            for (auto k = keyframes.rbegin(); k != keyframes.rend() && !settled; ++k) {
+                if (k->first > held) continue;
+                for (size_t i = k->second; i + 1 < s.words.size() && s.words[i] != op::kWait;
+                     i += 2) {
+                    if (s.words[i] != o) continue;
+                    s.words[i + 1] = operandOf(s, o);
+                    settled = true;
+                }
+            }
+        }
+    }
 }
 
 bool fits(const SpanPlan& s, size_t extraWords) {
@@ -254,6 +285,9 @@ void balanceScore(Score& score) {
         if (!any)
             throw std::logic_error(std::to_string(waits) + " keyframes find no sprite to move");
         (void)round;
+    }
+    for (SpanPlan& s : score.spans()) {
+        if (!fixedProgram(s)) settleOnHeldFrames(s);
     }
     if (locH != 0 || locV != 0 || width != 0 || height != 0) {
         throw std::logic_error("the keyframes leave moves over: locH " + std::to_string(locH) +
