@@ -627,12 +627,22 @@ Picture drawBitmap(const MemberPlan& m) {
         } else {
             c.button(0, 0, w, h, 12, kPanel);
         }
+        if (n == 119) {
+            // Every other line of the board on a light band, to read along.
+            for (int i = 1; i < 10; i += 2) {
+                cairo_rectangle(cr, 6, 20 + 20 * i, w - 14, 20);
+                c.color(lighter(kSun, 0.82));
+                cairo_fill(cr);
+            }
+        }
         if (n == 229) {
             // A band for the game's white name; the rest keeps the purple,
             // blue and black words of the end of a game legible.
             c.rounded(10, 39, w - 22, 23, 7);
             c.vertical(lighter(kOcean, 0.2), kOcean, 39, 62);
             cairo_fill(cr);
+            for (int i = -1; i <= 1; ++i)
+                c.star(w / 2 - 1 + 44 * i, 120 - (i == 0 ? 4 : 0), i == 0 ? 15 : 11, kSun);
         }
     } else if (n == 231) {
         c.clear();

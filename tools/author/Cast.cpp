@@ -232,7 +232,7 @@ Cast::Cast() {
     bitmap(233, 200, 24);                                   // the keyboard's header
     bitmap(234, 146, 146, "t_over");
     bitmap(235, 210, 20);  // the select screen's foot
-    bitmap(255, 48, 48);   // the trophy
+    bitmap(255, 32, 32);   // the trophy
     for (int32_t i = 0; i < 27; ++i) {
         MemberPlan& key = bitmap(261 + i, i == 19 ? 40 : 22, 30, kKeyLetters[i]);
         key.text = kKeyLetters[i];

@@ -205,20 +205,19 @@ void Planner::resultBoardSign() {
     frameScript(41, 25, 25, 15);
     at(42, 25, 25, 2, 84, 20, 28, fadesIn | inkFree);
     for (int32_t g = 0; g < 8; ++g) {
-        at(43 + g, 25, 25, 3 + g, 241 + g, 100 + (g % 2) * 90, 62 + (g / 2) * 34,
-           fadesIn | inkFree);
+        at(43 + g, 25, 25, 3 + g, 241 + g, 90 + (g % 2) * 90, 82 + (g / 2) * 30, fadesIn | inkFree);
     }
-    at(51, 25, 25, 11, 249, 110, 200, fadesIn | inkFree);
+    at(51, 25, 25, 11, 249, 110, 196, fadesIn | inkFree);
     at(52, 25, 25, 12, 115, 120, 292, fadesIn);
     at(53, 25, 25, 13, 250, 150, 252, fadesIn | inkFree);
     for (int32_t g = 0; g < 8; ++g) {
         SpanPlan& icon =
-            at(54 + g, 25, 25, 14 + g, 61 + g, 80 + (g % 2) * 90, 73 + (g / 2) * 34, fadesIn);
+            at(54 + g, 25, 25, 14 + g, 61 + g, 70 + (g % 2) * 90, 93 + (g / 2) * 30, fadesIn);
         icon.words[9] = 26;  // drawn small
         icon.words[11] = 26;
         icon.add(op::kStretch, 1);
     }
-    at(62, 25, 25, 26, 85, 40, 210, fadesIn | inkFree);
+    at(62, 25, 25, 26, 85, 40, 206, fadesIn | inkFree);
     at(63, 25, 25, 27, 86, 60, 252, fadesIn | inkFree);
 
     // The high-score board.
@@ -230,7 +229,7 @@ void Planner::resultBoardSign() {
     at(69, 30, 30, 6, 251, 30, 74, fadesIn | inkFree);
     at(70, 30, 30, 7, 252, 160, 74, fadesIn | inkFree);
     at(71, 30, 30, 8, 77, 12, 290, fadesIn | inkFree);
-    at(72, 30, 30, 9, 255, 212, 46, fadesIn);
+    at(72, 30, 30, 9, 255, 206, 36, fadesIn);
     at(73, 30, 30, 10, 236, 30, 56, fadesIn | inkFree);
     at(74, 30, 30, 11, 232, 152, 56, fadesIn | inkFree);
     at(75, 30, 30, 12, 253, 60, 2, fadesIn | inkFree);
