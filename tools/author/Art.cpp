@@ -178,8 +178,9 @@ class Canvas {
         }
     }
     // Words centred on (cx, cy), made smaller until they fit maxWidth.
+    // A stroke thickens the letters, for pictures that the player turns.
     void text(const std::string& s, double cx, double cy, double size, Rgb c, bool bold = true,
-              double maxWidth = 0) {
+              double maxWidth = 0, double stroke = 0) {
         cairo_set_font_face(cr_, tahoma(bold));
         cairo_set_font_size(cr_, size);
         cairo_text_extents_t e;
@@ -191,7 +192,15 @@ class Canvas {
         }
         cairo_move_to(cr_, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
         color(c);
-        cairo_show_text(cr_, s.c_str());
+        if (stroke > 0) {
+            cairo_text_path(cr_, s.c_str());
+            cairo_fill_preserve(cr_);
+            cairo_set_line_width(cr_, stroke);
+            cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr_);
+        } else {
+            cairo_show_text(cr_, s.c_str());
+        }
     }
     void star(double cx, double cy, double r, Rgb c, int points = 5) {
         for (int i = 0; i < 2 * points; ++i) {
@@ -379,7 +388,7 @@ void key(Canvas& c, const std::string& s) {
     c.color(kWhite);
     cairo_fill(cr);
     // Bold and large: the alphabet game turns these tiles.
-    c.text(s, w / 2 - 1, h / 2 - 3, s.size() > 1 ? 11 : 17, kInk);
+    c.text(s, w / 2 - 1, h / 2 - 3, s.size() > 1 ? 11 : 16, kInk, true, 0, s.size() > 1 ? 0 : 0.9);
 }
 
 void cube(Canvas& c, Rgb col) {
