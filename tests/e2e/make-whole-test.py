@@ -67,7 +67,7 @@ def step_for(t, f):
             x, y = key_place(c)
             lines.append(f"at {at} tap {x} {y}")
             at += 400
-        return lines + [f"at {at} shot sign.png", f"at {at} tap 210 264"]
+        return lines + [f"at {at} shot sign.png", f"at {at} tap 216 264"]
     if f == 30:
         return [f"at {t + 1500} shot board.png", f"at {t + 2000} quit"]
     return None

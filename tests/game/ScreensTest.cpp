@@ -203,8 +203,7 @@ TEST_F(ScreensTest, ATapOnAnIntroAnimationChangesNothing) {
 
 TEST_F(ScreensTest, EveryButtonTakesATapAtItsMiddle) {
     // Tapped where it is drawn, each sprite that takes taps is the one hit,
-    // not a sprite above it. Left out: the name keyboard's L key, which lies
-    // under DEL (frame 35, channel 22 under channel 32).
+    // not a sprite above it.
     constexpr int32_t kTaps = 32 | 64;
     constexpr int32_t kMouseEvents = 32 | 64 | 128 | 256 | 512;
     playToMenu();
@@ -213,7 +212,6 @@ TEST_F(ScreensTest, EveryButtonTakesATapAtItsMiddle) {
         ASSERT_EQ(frame(), f);
         for (int32_t channel = 1; channel < movie->channelCount; ++channel) {
             if (!sprite(channel) || (sprite(channel)->eventMask & kTaps) == 0) continue;
-            if (f == 35 && channel == 22) continue;
             const int32_t x = std::clamp(
                 (spriteProp(channel, sym("left")) + spriteProp(channel, sym("right"))) / 2, 0,
                 movie->stageWidth - 1);
