@@ -97,7 +97,11 @@ void MovieScript::startMovie(HandlerArguments) {
 }
 
 void MovieScript::stopMovie(HandlerArguments) {
-    const Value text = stringOf(newList(movieGlobals.soundOn, movieGlobals.scoreBoard));
+    // A damaged file leaves the switch void, which plays nothing. Void would
+    // not read back, and the next start would lose the board with it, so it
+    // is saved as the 0 it sounded like.
+    const Value soundOn = movieGlobals.soundOn.isVoid() ? integerValue(0) : movieGlobals.soundOn;
+    const Value text = stringOf(newList(soundOn, movieGlobals.scoreBoard));
     writeTextFile("velmar1", text);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A missing board file gives the default board, and so does a damaged one,
 # entry by entry; either way the run plays and the quit button saves a whole
-# board again. A damaged file's sound setting reads as off.
+# board again. A damaged file's sound setting reads as off and is saved so,
+# which the next start reads back.
 source "$(dirname "$0")/e2e-lib.sh"
 
 default='\[#score: 8700, #name: "VELMAR"\], \[#score: 8800, #name: "VELMAR"\]'
@@ -21,6 +22,6 @@ for i in "${!damaged[@]}"; do
     if grep ' sound ' trace.txt | grep -qv 'member=no_sound$'; then
         fail "damaged board $i: sounds played"
     fi
-    grep -q "^\[<Void>, \[$default" "$(board_file "damaged$i")" ||
+    grep -q "^\[0, \[$default" "$(board_file "damaged$i")" ||
         fail "damaged board $i saved $(cat "$(board_file "damaged$i")")"
 done

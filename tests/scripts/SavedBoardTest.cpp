@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripts/MovieGlobals.h"
+#include "scripts/ScriptServices.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
 
@@ -69,12 +70,13 @@ TEST_F(SavedBoardTest, ADamagedFileNeverPutsVoidIntoTheBoard) {
     };
     const Case cases[] = {
         // Entries without an integer score or without a name take the
-        // default of their place; a missing sound switch stays void (off).
+        // default of their place; a missing sound switch plays nothing and
+        // is saved as off.
         {"[1, [[#score: \"x\", #name: \"AB\"], [#name: \"CD\"]]]", "1",
          "[#score: 8700, #name: \"VELMAR\"]"},
         {"[1, [[#score: 100, #name: \"AB\"]]]", "1", "[#score: 100, #name: \"AB\"]"},
-        {"not a board", "<Void>", "[#score: 8700, #name: \"VELMAR\"]"},
-        {"", "<Void>", "[#score: 8700, #name: \"VELMAR\"]"},
+        {"not a board", "0", "[#score: 8700, #name: \"VELMAR\"]"},
+        {"", "0", "[#score: 8700, #name: \"VELMAR\"]"},
     };
     for (const Case& c : cases) {
         save(c.text);
@@ -85,4 +87,18 @@ TEST_F(SavedBoardTest, ADamagedFileNeverPutsVoidIntoTheBoard) {
         EXPECT_EQ(text.find("Void", text.find("[[")), std::string::npos) << text;
         EXPECT_EQ(movieGlobals.scoreBoard.as<List>()->size(), 10);
     }
+}
+
+TEST_F(SavedBoardTest, AScoreEnteredAfterADamagedFileSurvivesTheNextStart) {
+    save("not a board");
+    callHandler(sym("startMovie"));
+    ASSERT_TRUE(movieGlobals.soundOn.isVoid());
+    Value scratch;
+    movieGlobals.scoreBoard.as<List>()->addAt(
+        scratch, 1, valueFromText(textValue("[#score: 9900, #name: \"NOVA\"]")));
+    callHandler(sym("stopMovie"));
+    callHandler(sym("startMovie"));
+    EXPECT_EQ(movieGlobals.soundOn->toInteger(), 0);
+    callHandler(sym("stopMovie"));
+    EXPECT_EQ(saved().substr(0, 38), "[0, [[#score: 9900, #name: \"NOVA\"], [#");
 }
