@@ -1,8 +1,9 @@
-# The README's commands. `make test` sets the machine up, builds the whole
-# suite twice (optimised with assertions, then AddressSanitizer +
-# UndefinedBehaviorSanitizer) and runs it, then builds and runs the sound
-# tests, which share work with the mixing thread, under ThreadSanitizer; it
-# fails when any test fails.
+# The README's commands. `make play` sets the machine up, builds the player
+# with its media file and starts the game in a window. `make test` sets the
+# machine up, builds the whole suite twice (optimised with assertions, then
+# AddressSanitizer + UndefinedBehaviorSanitizer) and runs it, then builds and
+# runs the sound tests, which share work with the mixing thread, under
+# ThreadSanitizer; it fails when any test fails.
 
 PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev libgmock-dev \
             libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format \
@@ -15,7 +16,7 @@ CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: setup build test test-release test-asan test-tsan fuzz fuzz-smoke format clean
+.PHONY: setup build play test test-release test-asan test-tsan fuzz fuzz-smoke format clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -41,6 +42,10 @@ build/tsan/build.ninja: CMakeLists.txt
 
 build: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
+
+play: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target orvel
+	./build/release/orvel
 
 test-release: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS)

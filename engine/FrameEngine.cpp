@@ -280,20 +280,7 @@ void Movie::sendFrameEvent(int32_t bit) {
 void Movie::render() {
     intersectRect(dirtyRect, dirtyRect, stageRect);
     if (!dirtyRect.isEmpty()) {
-        if (IntImage* image = stage()) {
-            // The clip stays after the frame: copyPixels into the stage keeps
-            // to the last rendered area until the next render.
-            image->clipRect = dirtyRect;
-            // The background is the plain rect fill every image gets, so the
-            // stage's pixels are those a script's fill of the colour makes.
-            fillShape(image, dirtyRect, shape_code::kRect, 0, bgColor, 0);
-            for (int32_t i = 0; i < drawOrder.size(); ++i) {
-                const Value held = drawOrder.at(i);
-                IntSprite* sprite = held.as<IntSprite>();
-                if (sprite->getVisible() && rectsIntersect(sprite->rect, dirtyRect))
-                    sprite->draw(*image);
-            }
-        }
+        drawStage(dirtyRect);
         if (!presentRect.isEmpty()) unionRect(dirtyRect, dirtyRect, presentRect);
     } else {
         if (presentRect.isEmpty()) return;
@@ -302,6 +289,22 @@ void Movie::render() {
     present();
     dirtyRect = Rect();
     presentRect = Rect();
+}
+
+void Movie::drawStage(const Rect& area) {
+    IntImage* image = stage();
+    if (image == nullptr) return;
+    // The clip stays after the frame: copyPixels into the stage keeps to the
+    // last rendered area until the next render.
+    image->clipRect = area;
+    // The background is the plain rect fill every image gets, so the stage's
+    // pixels are those a script's fill of the colour makes.
+    fillShape(image, area, shape_code::kRect, 0, bgColor, 0);
+    for (int32_t i = 0; i < drawOrder.size(); ++i) {
+        const Value held = drawOrder.at(i);
+        IntSprite* sprite = held.as<IntSprite>();
+        if (sprite->getVisible() && rectsIntersect(sprite->rect, area)) sprite->draw(*image);
+    }
 }
 
 void Movie::present() {

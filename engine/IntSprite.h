@@ -160,6 +160,8 @@ class IntSprite : public ValueObject, public SpriteState {
     // A stage point to the member's pixel under it and back, through the
     // quad; void when the point is outside (or nothing maps it).
     Value& mapStageToMember(Value& result, const Point& p) const;
+    // The same mapping as whole member pixels: false where it answers void.
+    bool stageToMember(int32_t x, int32_t y, int32_t& memberX, int32_t& memberY) const;
     Value& mapMemberToStage(Value& result, const Point& p) const;
     // The sprite quad of a kind that draws an image: the quad of a rect of
     // that size with its registration point at the loc, turned, skewed and

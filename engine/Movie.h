@@ -136,6 +136,10 @@ class Movie : public ValueObject {
     void playFrame(int32_t frame);
     // A frame event to the sprites, the frame script, then the movie handler.
     void sendFrameEvent(int32_t bit);
+    // Draws the part of the stage image anew: the background, then every
+    // visible sprite that reaches into it, in draw order. Nothing is
+    // presented; the clip of the stage image becomes the area.
+    void drawStage(const Rect& area);
     bool addScoreSpan(int32_t id, int32_t startFrame, int32_t endFrame, int32_t channel,
                       const int32_t* program, int32_t wordCount);
     void addMarker(int32_t frame, String label);

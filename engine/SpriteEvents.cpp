@@ -121,13 +121,20 @@ bool IntSprite::within(const IntSprite& other) const {
 
 Value& IntSprite::mapStageToMember(Value& result, const Point& p) const {
     result.makeVoid();
+    int32_t mx = 0;
+    int32_t my = 0;
+    if (stageToMember(p.x, p.y, mx, my)) result = Value::adoptObject(new Point(mx, my));
+    return result;
+}
+
+bool IntSprite::stageToMember(int32_t x, int32_t y, int32_t& memberX, int32_t& memberY) const {
     // The sprite's own rect or quad decides, not a kind's refined test: a
     // matte hit test maps its point through here.
-    const bool inside =
-        useQuad ? quadContainsPoint(quad, static_cast<float>(p.x), static_cast<float>(p.y))
-                : rectContainsPoint(rect, p.x, p.y);
+    const bool inside = useQuad
+                            ? quadContainsPoint(quad, static_cast<float>(x), static_cast<float>(y))
+                            : rectContainsPoint(rect, x, y);
     Rect mr;
-    if (!inside || !memberRect(member, mr)) return result;
+    if (!inside || !memberRect(member, mr)) return false;
 
     // The point is q = u e + v g + u v h over the quad; solve for u across
     // and v down, in float32 as the drawing does.
@@ -138,8 +145,8 @@ Value& IntSprite::mapStageToMember(Value& result, const Point& p) const {
     const float gy = c[3].y - c[0].y;
     const float hx = c[0].x - c[1].x - c[3].x + c[2].x;
     const float hy = c[0].y - c[1].y - c[3].y + c[2].y;
-    const float qx = static_cast<float>(p.x) - c[0].x;
-    const float qy = static_cast<float>(p.y) - c[0].y;
+    const float qx = static_cast<float>(x) - c[0].x;
+    const float qy = static_cast<float>(y) - c[0].y;
 
     float u = 0.0f;
     const float a = ey * hx - hy * ex;
@@ -162,7 +169,7 @@ Value& IntSprite::mapStageToMember(Value& result, const Point& p) const {
     } else {
         const float divisor = u * hx + gx;
         // A degenerate quad maps the point nowhere.
-        if (divisor == 0.0f) return result;
+        if (divisor == 0.0f) return false;
         v = (qx - u * ex) / divisor;
     }
 
@@ -170,8 +177,11 @@ Value& IntSprite::mapStageToMember(Value& result, const Point& p) const {
         static_cast<float>(geometry::subtract(mr.right, mr.left)) * u + static_cast<float>(mr.left);
     const float my =
         static_cast<float>(geometry::subtract(mr.bottom, mr.top)) * v + static_cast<float>(mr.top);
-    result = Value::adoptObject(new Point(truncateToInteger(mx), truncateToInteger(my)));
-    return result;
+    // A degenerate quad gives no finite point.
+    if (!std::isfinite(mx) || !std::isfinite(my)) return false;
+    memberX = truncateToInteger(mx);
+    memberY = truncateToInteger(my);
+    return true;
 }
 
 Value& IntSprite::mapMemberToStage(Value& result, const Point& p) const {

@@ -22,19 +22,6 @@ Kind* memberOfType(Member* member, int32_t type) {
     return member != nullptr && member->type == type ? static_cast<Kind*>(member) : nullptr;
 }
 
-// The sprite quad of a picture whose registration point and size are given:
-// rebuilt unless a script set the quad, and used for drawing only when the
-// sprite is turned, skewed or flipped. The rect is always the quad's box.
-void placeQuad(IntSprite& sprite, float regX, float regY, float width, float height) {
-    if (!sprite.quadMode) {
-        sprite.useQuad =
-            sprite.rotation != 0.0f || sprite.skew != 0.0f || sprite.flipH || sprite.flipV;
-        buildQuad(sprite.quad, regX, regY, width, height, sprite.rotation, sprite.skew,
-                  sprite.flipH, sprite.flipV, sprite.locH, sprite.locV);
-    }
-    quadBounds(sprite.quad, sprite.rect);
-}
-
 }  // namespace
 
 // The kinds' refresh: after the base's, the kind's member is found (by the
@@ -101,7 +88,8 @@ void TextSprite::computeBounds() {
         shownWidth = text->width;
         shownHeight = text->height;
     }
-    placeQuad(*this, 0.0f, 0.0f, static_cast<float>(text->width), static_cast<float>(text->height));
+    computeSpriteQuad(0.0f, 0.0f, static_cast<float>(text->width),
+                      static_cast<float>(text->height));
 }
 
 void TextSprite::draw(IntImage& destination) {
@@ -202,16 +190,16 @@ void BitmapSprite::computeBounds() {
             shownWidth = width;
             shownHeight = height;
         }
-        placeQuad(*this, std::trunc(rx), std::trunc(ry), static_cast<float>(width),
-                  static_cast<float>(height));
+        computeSpriteQuad(std::trunc(rx), std::trunc(ry), static_cast<float>(width),
+                          static_cast<float>(height));
         return;
     }
     if (!quadMode) {
         shownWidth = mw;
         shownHeight = mh;
     }
-    placeQuad(*this, static_cast<float>(bitmap->regX), static_cast<float>(bitmap->regY),
-              static_cast<float>(mw), static_cast<float>(mh));
+    computeSpriteQuad(static_cast<float>(bitmap->regX), static_cast<float>(bitmap->regY),
+                      static_cast<float>(mw), static_cast<float>(mh));
 }
 
 void BitmapSprite::draw(IntImage& destination) {
@@ -255,9 +243,10 @@ bool BitmapSprite::containsPoint(int32_t x, int32_t y) {
     int32_t mx = 0;
     int32_t my = 0;
     if (useQuad) {
-        if (!quadPointToMember(quad, bitmap->width, bitmap->height, x, y, mx, my)) return false;
+        if (!stageToMember(x, y, mx, my)) return false;
         if (mx < 0 || mx >= bitmap->width || my < 0 || my >= bitmap->height) return false;
     } else {
+        // Unturned, the rect scales to the picture in whole numbers.
         const int64_t spanX = int64_t{rect.right} - rect.left;
         const int64_t spanY = int64_t{rect.bottom} - rect.top;
         // A rect without width or height holds no picture pixel.
@@ -267,50 +256,4 @@ bool BitmapSprite::containsPoint(int32_t x, int32_t y) {
     }
     // 0 is the picture; a point just past the right or bottom edge reads 0 too.
     return getRawPixel(matte, mx, my) == 0;
-}
-
-bool quadPointToMember(const Quad& quad, int32_t memberWidth, int32_t memberHeight, int32_t x,
-                       int32_t y, int32_t& memberX, int32_t& memberY) {
-    const auto& c = quad.corners;
-    const float x0 = c[0].x, y0 = c[0].y, x1 = c[1].x, y1 = c[1].y;
-    const float x2 = c[2].x, y2 = c[2].y, x3 = c[3].x, y3 = c[3].y;
-    const float ex = x1 - x0, ey = y1 - y0;
-    const float gx = x3 - x0, gy = y3 - y0;
-    const float hx = x0 - x1 - x3 + x2, hy = y0 - y1 - y3 + y2;
-    const float qx = static_cast<float>(x) - x0, qy = static_cast<float>(y) - y0;
-    // q = u e + v g + u v h, solved for u (across) and then v (down).
-    float u;
-    {
-        const float a = ey * hx - hy * ex;
-        const float b = ey * gx - gy * ex + hy * qx - hx * qy;
-        const float cc = gy * qx - gx * qy;
-        if (std::fabs(static_cast<double>(a)) < 0.01) {
-            u = b == 0.0f ? 0.0f : -(cc / b);
-        } else {
-            const auto s = static_cast<float>(
-                std::sqrt(static_cast<double>(b) * b - 4.0 * static_cast<double>(a) * cc));
-            const float u1 = (-b - s) / (2.0f * a);
-            u = u1 >= 0.0f && u1 <= 1.0f ? u1 : (s - b) / (2.0f * a);
-        }
-    }
-    float v;
-    {
-        const float a = gy * hx - hy * gx;
-        if (std::fabs(static_cast<double>(a)) < 0.01) {
-            const float b = hy * qx - hx * qy - ey * gx + gy * ex;
-            const float cc = ey * qx - ex * qy;
-            v = b == 0.0f ? 0.0f : -(cc / b);
-        } else {
-            v = (qx - u * ex) / (u * hx + gx);
-        }
-    }
-    const float mx = static_cast<float>(memberWidth) * u;
-    const float my = static_cast<float>(memberHeight) * v;
-    // A degenerate quad gives no finite point.
-    if (!std::isfinite(mx) || !std::isfinite(my) || std::fabs(mx) > 2e9f || std::fabs(my) > 2e9f) {
-        return false;
-    }
-    memberX = static_cast<int32_t>(mx);
-    memberY = static_cast<int32_t>(my);
-    return true;
 }

@@ -78,9 +78,3 @@ class BitmapSprite final : public IntSprite {
   private:
     BitmapMember* bitmapMember() const;
 };
-
-// The member position under a stage point of a sprite's quad (the inverse of
-// its bilinear mapping onto a member of the given size), truncated; false
-// when the answer is not a finite point.
-bool quadPointToMember(const Quad& quad, int32_t memberWidth, int32_t memberHeight, int32_t x,
-                       int32_t y, int32_t& memberX, int32_t& memberY);

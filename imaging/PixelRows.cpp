@@ -228,19 +228,14 @@ void unpackRow24(uint32_t* dst, const uint8_t* src, int32_t n) {
 }
 
 void fillRow16(uint8_t* row, uint16_t pixel, int32_t n) {
-    const uint32_t pair = uint32_t{pixel} | (uint32_t{pixel} << 16);
+    // Sixteen pixels a step in two vector stores (a stage-wide fill runs
+    // every frame), then the rest one by one.
+    const LaneHalves lanes = LaneHalves{} + pixel;
     uint8_t* p = row;
     int32_t left = n;
-    // One pixel brings the address to a word boundary, then two words (four
-    // pixels) a step, then the rest one by one.
-    if ((reinterpret_cast<std::uintptr_t>(p) & 3) != 0 && left > 0) {
-        std::memcpy(p, &pixel, 2);
-        p += 2;
-        --left;
-    }
-    for (; left >= 4; left -= 4, p += 8) {
-        std::memcpy(p, &pair, 4);
-        std::memcpy(p + 4, &pair, 4);
+    for (; left >= 16; left -= 16, p += 32) {
+        std::memcpy(p, &lanes, sizeof lanes);
+        std::memcpy(p + 16, &lanes, sizeof lanes);
     }
     for (; left > 0; --left, p += 2)
         std::memcpy(p, &pixel, 2);

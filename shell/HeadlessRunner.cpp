@@ -24,6 +24,7 @@
 #include "shell/HostShell.h"
 #include "values/String.h"
 #include "values/Symbol.h"
+#include "values/SymbolTable.h"
 
 namespace {
 
@@ -347,5 +348,8 @@ int HeadlessRunner::run() {
     }
     if (shell.movie()) shell.movie()->setObserver(nullptr);
     shell.shutdown();
+    // The movie's end empties the symbol table; whatever this process runs
+    // next finds the built-in names again.
+    symbolTable.registerBuiltins();
     return exitCode;
 }

@@ -90,10 +90,10 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         HeadlessRunner runner(*options, out, errors);
         return runner.run();
     }
-    return runDesktop(titleOf(argc > 0 ? argv[0] : ""));
+    return runDesktop(titleOf(argc > 0 ? argv[0] : ""), errors);
 }
 
-int runDesktop(const std::string& title) {
+int runDesktop(const std::string& title, std::ostream& errors) {
     // Before the window: a signal during the start-up still ends the run.
     platform::watchShutdownSignals();
     platform::SingleInstance instance(kWindowClass, title);
@@ -103,7 +103,10 @@ int runDesktop(const std::string& title) {
         return 0;
     }
     std::unique_ptr<platform::SdlDisplay> display = platform::SdlDisplay::open(title);
-    if (!display) return 0;
+    if (!display) {
+        errors << title << ": no window can be opened here (is there a desktop?)\n";
+        return 0;
+    }
     platform::SdlEventSource events(*display);
     platform::SdlMessageBoxes boxes;
     const platform::ScopedMessageBoxes boxesInstalled(boxes);

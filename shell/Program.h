@@ -22,5 +22,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& errors);
 
 // The desktop window's run: one instance per user, the window, the shell and
-// its main loop. title names the window and the instance.
-int runDesktop(const std::string& title);
+// its main loop. title names the window and the instance. Without a window it
+// says so on errors and ends with 0.
+int runDesktop(const std::string& title, std::ostream& errors);

@@ -36,7 +36,8 @@ def frames_after(orvel, folder, seed, steps):
     for name in os.listdir(board):
         os.remove(os.path.join(board, name))
     run = subprocess.run([orvel, "--headless", "--script", script, "--trace", "--board-dir",
-                          board, "--seed", seed], capture_output=True, text=True, check=True)
+                          board, "--seed", seed], capture_output=True, text=True, check=True,
+                         cwd=folder)
     frames = []
     for line in run.stdout.splitlines():
         m = re.match(r"t=(\d+) frame=(\d+) label=", line)

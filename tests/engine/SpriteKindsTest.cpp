@@ -99,6 +99,26 @@ TEST_F(SpriteKindsTest, TheMatteInkHitsOnlyThePicture) {
     EXPECT_FALSE(sprite->containsPoint(10, 15));
 }
 
+TEST_F(SpriteKindsTest, AnUnturnedMatteScalesTheRectToThePictureInWholeNumbers) {
+    // A 108-pixel row, picture from column 63 on, shrunk to 12 pixels: the
+    // seventh pixel is 108 * 7 / 12 = 63 exactly, where a float mapping
+    // through the quad lands on 62.
+    std::vector<uint32_t> pixels;
+    for (int32_t x = 0; x < 108; ++x)
+        pixels.push_back(x >= 63 ? kRed : kWhite);
+    const auto entry = addBmp(bmpLayout(108, 1, 24), pixels);
+    installMedia();
+    auto* sprite = spriteOf<BitmapSprite>(bitmap(1, entry, 0, 0), 2, 10, 10);
+    sprite->ink = 8;
+    sprite->stretch = 1;
+    sprite->width = 12;
+    sprite->height = 1;
+    sprite->computeBounds();
+    ASSERT_EQ(sprite->rect, Rect(10, 10, 22, 11));
+    EXPECT_FALSE(sprite->containsPoint(16, 10));
+    EXPECT_TRUE(sprite->containsPoint(17, 10));
+}
+
 TEST_F(SpriteKindsTest, ATextSpriteFillsItsBackgroundOnlyForThePlainCopy) {
     const auto entry = addBmp(bmpLayout(4, 4, 8, greyRamp()), std::vector<uint32_t>(16, 255));
     installMedia();
