@@ -101,9 +101,8 @@ std::vector<std::string> keyNames() {
 // menu's test; the intro's and each game's start and the step-over's next;
 // the outer two answers, the last at its edge (the middle two lie on the
 // step-over's back to the title or on the menu's quit, the last on the
-// board's reset); the result's continue (where the step-over
-// has its back, so seldom); a letter and the keyboard's OK; the board's
-// back.
+// board's reset); the result's continue (where the step-over has its back,
+// so seldom); a letter and the keyboard's OK; the board's back.
 struct WeightedTap {
     Point at;
     uint32_t weight;
@@ -144,7 +143,8 @@ std::string randomScript(std::mt19937& random, uint32_t lengthMs) {
         script << "at " << at << ' ' << kind << ' ' << p.x << ' ' << p.y << '\n';
     };
     uint32_t nextWayOn = kWayOnEveryMs;
-    for (uint32_t at = 500; at < lengthMs;
+    uint32_t at = 500;
+    for (; at < lengthMs;
          at += std::uniform_int_distribution<uint32_t>(150, kLongestStepGapMs)(random)) {
         const bool testing = at % (kTestPlayMs + kFreePlayMs) < kTestPlayMs;
         if (at >= nextWayOn) {
@@ -173,7 +173,8 @@ std::string randomScript(std::mt19937& random, uint32_t lengthMs) {
             step(at, "up", anywhere());
         }
     }
-    script << "at " << lengthMs << " quit\n";
+    // A round or a drag may have run past the end.
+    script << "at " << std::max(at, lengthMs) << " quit\n";
     return script.str();
 }
 
