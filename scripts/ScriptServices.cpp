@@ -1,10 +1,15 @@
 #include "scripts/ScriptServices.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 
 #include "engine/IntSprite.h"
+#include "engine/Member.h"
 #include "engine/Movie.h"
+#include "engine/SoundMember.h"
 #include "engine/SpriteRef.h"
+#include "host/SoundBuffer.h"
 #include "host/SoundMixer.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbols.h"
@@ -135,9 +140,17 @@ void stopMusic() {
     playSound(1, textValue("no_sound"));
 }
 
-int32_t soundLengthMilliseconds(const char*) {
-    // The sound members do not tell their length yet.
-    return 0;
+int32_t soundLengthMilliseconds(const char* sound) {
+    const Value member = memberNamed(textValue(sound));
+    if (member.ilk() != sym("member")) return 0;
+    auto* soundMember = dynamic_cast<SoundMember*>(member.as<Member>());
+    if (!soundMember || !soundMember->load() || !soundMember->soundHandle) return 0;
+    const SoundBuffer& buffer = *soundMember->soundHandle->buffer;
+    const uint32_t frameBytes = buffer.format.blockAlign;
+    const uint32_t rate = buffer.format.samplesPerSecond;
+    if (frameBytes == 0 || rate == 0) return 0;
+    const uint64_t milliseconds = uint64_t{buffer.byteLength() / frameBytes} * 1000 / rate;
+    return static_cast<int32_t>(std::min<uint64_t>(milliseconds, INT32_MAX));
 }
 
 void psound(const char* sound, int32_t channel) {

@@ -43,7 +43,9 @@ void putAfterField(const char* field, const Value& text);
 // Sounds: the member (a name) on a sound channel.
 void playSound(int32_t channel, const Value& sound);
 bool soundChannelBusy(int32_t channel);
-// How long the named sound member plays, in milliseconds; 0 when unknown.
+// How long the named sound member plays once, in milliseconds, from its
+// decoded samples (loaded when needed); 0 for a name that is no sound or a
+// sound that cannot be loaded.
 int32_t soundLengthMilliseconds(const char* sound);
 // Music on channel 1, started only while sound is on; no_sound stops it
 // whatever the switch says.

@@ -3,6 +3,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/SpanProgram.h"
 #include "tools/author/Plan.h"
@@ -46,6 +48,21 @@ constexpr std::array<Target, 17> kTargets = {{
 }};
 constexpr int32_t kMaxWords = 56;
 
+// Frames the movie stands on until the player taps: what a sprite shows there
+// is what the player looks at.
+bool heldFrame(int32_t frame) {
+    static const std::set<int32_t> screens = {1, 3, 15, 20, 25, 30, 35, 40, 45};
+    if (screens.count(frame) != 0) return true;
+    return frame >= 58 && (frame % 50 == 8 || frame % 50 >= 10);
+}
+
+// Whether the sprite still shows on a held frame from the frame on.
+bool heldFrom(const SpanPlan& s, int32_t frame) {
+    for (int32_t f = frame; f <= s.endFrame; ++f)
+        if (heldFrame(f)) return true;
+    return false;
+}
+
 int32_t countOf(const Score& score, int32_t opcode, int32_t operand) {
     int32_t n = 0;
     for (const SpanPlan& s : score.spans()) {
@@ -80,6 +97,48 @@ int32_t operandOf(const SpanPlan& s, int32_t opcode) {
 
 bool has(const SpanPlan& s, int32_t opcode) {
     return operandOf(s, opcode) != kAny;
+}
+
+// Adds a property that holds for the whole span: ahead of the first wait, so
+// that it shows from the span's first frame on, not from its last keyframe.
+void addFromStart(SpanPlan& s, int32_t opcode, int32_t operand) {
+    size_t at = s.words.size();
+    for (size_t i = 4; i + 1 < s.words.size(); i += 2) {
+        if (s.words[i] == op::kWait) {
+            at = i;
+            break;
+        }
+    }
+    s.words.insert(s.words.begin() + static_cast<ptrdiff_t>(at), {opcode, operand});
+}
+
+// Puts a sprite back at its own place and size on each frame the movie
+// stands on, so that a held screen never shows a picture half-way through
+// its move: of the keyframes in effect there, the last to set each of these
+// properties sets it to the span's first value. The words' count stays.
+void settleOnHeldFrames(SpanPlan& s) {
+    std::vector<std::pair<int32_t, size_t>> keyframes;  // (frame, first word)
+    int32_t frame = s.startFrame;
+    for (size_t i = 4; i + 1 < s.words.size(); i += 2) {
+        if (s.words[i] != op::kWait) continue;
+        frame += s.words[i + 1];
+        keyframes.emplace_back(frame, i + 2);
+    }
+    for (int32_t held = s.startFrame; held <= s.endFrame; ++held) {
+        if (!heldFrame(held)) continue;
+        for (int32_t o : {op::kLocH, op::kLocV, op::kWidth, op::kHeight}) {
+            bool settled = false;
+            for (auto k = keyframes.rbegin(); k != keyframes.rend() && !settled; ++k) {
+                if (k->first > held) continue;
+                for (size_t i = k->second; i + 1 < s.words.size() && s.words[i] != op::kWait;
+                     i += 2) {
+                    if (s.words[i] != o) continue;
+                    s.words[i + 1] = operandOf(s, o);
+                    settled = true;
+                }
+            }
+        }
+    }
 }
 
 bool fits(const SpanPlan& s, size_t extraWords) {
@@ -162,7 +221,8 @@ void balanceScore(Score& score) {
             const int32_t length = s.endFrame - s.startFrame;
             if (frames[i] >= length || !fits(s, 6)) continue;
             const bool small = cast[s.member()].width <= 40;
-            if (locV <= 0 && locH <= 0 && fades <= 0 && !(rotation > 0 && small) &&
+            const bool mayFade = fades > 0 && !heldFrom(s, s.startFrame + frames[i] + 1);
+            if (locV <= 0 && locH <= 0 && !mayFade && !(rotation > 0 && small) &&
                 !(grows(&s) && (width > 0 || height > 0))) {
                 continue;  // nothing this sprite may still do
             }
@@ -201,7 +261,10 @@ void balanceScore(Score& score) {
                     placed = true;
                 }
                 static const int32_t levels[3] = {128, 92, 51};
-                if (fades > 0 && (k >= 2 || !placed) && fits(s, 2)) {
+                // A fade shows only on the way out: never on a frame the
+                // movie stands on.
+                if (fades > 0 && (k >= 2 || !placed) && fits(s, 2) &&
+                    !heldFrom(s, s.startFrame + k)) {
                     // Fading out towards the intro screen.
                     s.add(op::kBlendLevel, levels[std::clamp(k - 2, 0, 2)]);
                     --fades;
@@ -223,6 +286,9 @@ void balanceScore(Score& score) {
             throw std::logic_error(std::to_string(waits) + " keyframes find no sprite to move");
         (void)round;
     }
+    for (SpanPlan& s : score.spans()) {
+        if (!fixedProgram(s)) settleOnHeldFrames(s);
+    }
     if (locH != 0 || locV != 0 || width != 0 || height != 0) {
         throw std::logic_error("the keyframes leave moves over: locH " + std::to_string(locH) +
                                ", locV " + std::to_string(locV) + ", width " +
@@ -235,7 +301,7 @@ void balanceScore(Score& score) {
         for (SpanPlan& s : score.spans()) {
             if (count <= 0) break;
             if (fixedProgram(s) || has(s, opcode) || !fits(s, 2) || !wanted(s)) continue;
-            s.add(opcode, operand);
+            addFromStart(s, opcode, operand);
             --count;
         }
         if (count > 0) {
@@ -268,23 +334,29 @@ void balanceScore(Score& score) {
         for (SpanPlan& s : score.spans()) {
             if (ink36 <= 0) break;
             if (fixedProgram(s) || has(s, op::kInk) || !fits(s, 2) || !wanted(s)) continue;
-            s.add(op::kInk, 36);
+            addFromStart(s, op::kInk, 36);
             --ink36;
         }
     };
+    auto keyed = [](const SpanPlan& s) { return (s.roles & spanRole::keyed) != 0; };
     addInk(textual);
+    addInk(keyed);
     addInk(overSky);
     // Matte ink on a few numbers in the band, whose white ground it drops.
     for (SpanPlan& s : score.spans()) {
         if (ink8 <= 0) break;
         const int32_t m = s.member();
         if (band(s) && !has(s, op::kInk) && m >= 31 && m <= 50 && fits(s, 2)) {
-            s.add(op::kInk, 8);
+            addFromStart(s, op::kInk, 8);
             --ink8;
         }
     }
     addInk(band);
     if (ink36 != 0 || ink8 != 0) throw std::logic_error("inks do not come out");
+    for (const SpanPlan& s : score.spans()) {
+        if (keyed(s) && operandOf(s, op::kInk) != 36)
+            throw std::logic_error("span " + std::to_string(s.id) + " must drop its white");
+    }
 
     // Stretch at the member's own size changes nothing that shows.
     auto ownSize = [&](const SpanPlan& s) {
@@ -302,7 +374,7 @@ void balanceScore(Score& score) {
         if (rotation <= 0) break;
         if (fixedProgram(s) || has(s, op::kRotation) || !fits(s, 2) || !tiltable(s)) continue;
         static const int32_t angles[6] = {-12, 8, -6, 15, -9, 5};
-        s.add(op::kRotation, angles[tilt++ % 6] * 65536);
+        addFromStart(s, op::kRotation, angles[tilt++ % 6] * 65536);
         --rotation;
     }
     if (rotation != 0) throw std::logic_error("rotations do not come out");
@@ -314,7 +386,7 @@ void balanceScore(Score& score) {
             !tiltable(s)) {
             continue;
         }
-        s.add(op::kSkew, skews[3 - skew]);
+        addFromStart(s, op::kSkew, skews[3 - skew]);
         --skew;
     }
     int32_t colors = need(score, op::kColor, kAny);
@@ -323,7 +395,7 @@ void balanceScore(Score& score) {
         if (colors <= 0) break;
         const int32_t m = s.member();
         if ((m == 249 && colors == 2) || (m == 55 && colors == 1 && s.startFrame == 159)) {
-            s.add(op::kColor, colorValues[2 - colors]);
+            addFromStart(s, op::kColor, colorValues[2 - colors]);
             --colors;
         }
     }

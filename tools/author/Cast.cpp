@@ -87,7 +87,7 @@ const char* const kInstructions[8] = {
     "How many cubes are in the stack?",
     "Which piece fits the gap?",
     "Which letter is missing?",
-    "How many are like the one in the corner?",
+    "How many are like the one on the disc?",
     "Which road leads to the flag?",
     "What time does the clock show?",
     "Which weight balances the scale?",
@@ -148,20 +148,20 @@ Cast::Cast() {
     members_[26].name = "sound-off";
     bitmap(27, 146, 146, "sign1");
     bitmap(28, 146, 146, "sign2");
-    bitmap(29, 36, 36, "num_0").text = "0";
+    bitmap(29, 30, 28, "num_0").text = "0";
     for (int32_t i = 1; i <= 20; ++i)
-        bitmap(30 + i, 36, 36, "num_" + std::to_string(i)).text = std::to_string(i);
+        bitmap(30 + i, 30, 28, "num_" + std::to_string(i)).text = std::to_string(i);
     bitmap(30, 222, 47);  // the top bar of the question frames
-    bitmap(51, 36, 36).text = "+";
-    bitmap(52, 36, 36).text = "-";
-    bitmap(53, 36, 36).text = "=";
-    bitmap(54, 36, 36).text = "?";
+    bitmap(51, 30, 28).text = "+";
+    bitmap(52, 30, 28).text = "-";
+    bitmap(53, 30, 28).text = "=";
+    bitmap(54, 30, 28).text = "?";
     bitmap(58, 200, 64);  // the end-of-game banner
-    bitmap(60, 220, 90);  // the title logo
+    bitmap(60, 210, 48);  // the title logo
     for (int32_t g = 1; g <= 8; ++g)
         bitmap(60 + g, 52, 52, "game" + std::to_string(g));
-    bitmap(71, 210, 44);   // the menu's banner
-    bitmap(72, 200, 100);  // the test introduction's picture
+    bitmap(71, 180, 32);   // the menu's banner
+    bitmap(72, 200, 80);   // the test introduction's picture
     bitmap(73, 220, 120);  // the result screen's score panel
     bitmap(76, 20, 20);    // back to the title, in the questions
     const char* const clubs[4] = {"club1", "club2", "club3", "club4"};
@@ -180,7 +180,7 @@ Cast::Cast() {
     bitmap(119, 210, 236);           // the high-score panel
     bitmap(120, 26, 26);             // a turning star in the jigsaw's intro
     bitmap(121, 210, 70);            // the name-entry panel
-    bitmap(122, 236, 112);           // the keyboard's tray
+    bitmap(122, 236, 184);           // the keyboard's tray, with the name's slot
     bitmap(123, 200, 40).text = "Choose a game";
     bitmap(124, 160, 34);  // the name box
     bitmap(125, 200, 10);  // the floor under the cube stacks
@@ -207,8 +207,8 @@ Cast::Cast() {
     bitmap(186, 120, 120);  // the clock face
     bitmap(187, 10, 40);    // the hour hand, turning about its foot
     members_[187].regY = 35;
-    bitmap(188, 8, 54);  // the minute hand
-    members_[188].regY = 50;
+    bitmap(188, 8, 46);  // the minute hand, short of the numbers
+    members_[188].regY = 42;
     bitmap(189, 200, 14);  // the road's finish line
     bitmap(190, 30, 36);   // a tree
     members_[190].regY = 35;
@@ -218,21 +218,21 @@ Cast::Cast() {
     bitmap(193, 30, 20, "arr2");
     bitmap(194, 26, 26);  // the small flashing clock
     for (int32_t g = 1; g <= 8; ++g)
-        bitmap(210 + g, 180, 90);  // the games' intro pictures
-    bitmap(221, 120, 90);          // the title's picture
-    bitmap(222, 200, 36);          // the test banner
-    bitmap(223, 60, 60);           // the result's medal
-    bitmap(224, 91, 44);           // the test's run-in badge
-    bitmap(225, 20, 20);           // a sparkle
-    bitmap(226, 210, 30);          // a ribbon
-    bitmap(227, 40, 40);           // a balloon
-    bitmap(229, 210, 150);         // the end-of-game panel
-    bitmap(230, 64, 64, "owl");    // the guide
-    bitmap(231, 200, 6);           // the board's rule
-    bitmap(233, 200, 24);          // the keyboard's header
+        bitmap(210 + g, 180, 90).text = kGameNames[g - 1];  // the games' intro pictures
+    bitmap(221, 200, 100);                                  // the title's picture
+    bitmap(222, 200, 36);                                   // the test banner
+    bitmap(223, 60, 60);                                    // the result's medal
+    bitmap(224, 91, 44);                                    // the test's run-in badge
+    bitmap(225, 20, 20);                                    // a sparkle
+    bitmap(226, 210, 30);                                   // a ribbon
+    bitmap(227, 40, 40);                                    // a balloon
+    bitmap(229, 210, 150);                                  // the end-of-game panel
+    bitmap(230, 48, 48, "owl");                             // the guide
+    bitmap(231, 200, 6);                                    // the board's rule
+    bitmap(233, 200, 24);                                   // the keyboard's header
     bitmap(234, 146, 146, "t_over");
     bitmap(235, 210, 20);  // the select screen's foot
-    bitmap(255, 48, 48);   // the trophy
+    bitmap(255, 32, 32);   // the trophy
     for (int32_t i = 0; i < 27; ++i) {
         MemberPlan& key = bitmap(261 + i, i == 19 ? 40 : 22, 30, kKeyLetters[i]);
         key.text = kKeyLetters[i];
@@ -266,7 +266,7 @@ Cast::Cast() {
     }
     for (int32_t g = 1; g <= 8; ++g)
         text(90 + g, kInstructions[g - 1], 230, 15, 9);
-    text(59, "Start the test", 110, 20, 12);
+    text(59, "Let's go!", 110, 20, 12);
     text(74, "High scores", 200, 26, 18).bold = true;
     text(75, "Reset", 100, 20, 13);
     text(81, "Tap to start", 160, 22, 14).bold = true;

@@ -20,6 +20,13 @@ namespace op = span_op;
 constexpr int32_t kButtonX[4] = {35, 92, 149, 206};
 constexpr int32_t kLabelX[4] = {33, 92, 148, 205};
 constexpr int32_t kLabelY[4] = {284, 283, 283, 283};
+constexpr int32_t kButtonY = 284;
+// Where sprites that a frame must hold but not show wait.
+constexpr int32_t kOffStage = -300;
+// The clock face's centre in the question frames.
+constexpr int32_t kClockY = 150;
+// The disc under the kind to count.
+constexpr int32_t kSampleDisc = 150;
 
 // Small pictures that dress a screen where it has room.
 constexpr int32_t kDecor[] = {131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141,
@@ -80,6 +87,8 @@ class Planner {
             if (free) {
                 int32_t member = kDecor[decor_++ % kDecorCount];
                 if (pool_ != nullptr && poolNext_ < pool_->size()) member = (*pool_)[poolNext_++];
+                // A large picture would crowd the screen: it waits off the stage.
+                if (score_.cast()[member].width > 60) x = kOffStage;
                 put(start, end, ch, member, x, y, roles | inkFree);
                 return;
             }
@@ -89,10 +98,10 @@ class Planner {
     // Decorations at the frame until the next span there (`channel`) is span `id`.
     void fillTo(int32_t id, int32_t frame, int32_t end, int32_t channel, int32_t low,
                 uint32_t roles) {
-        // Around the middle of the screen, where the screen's own pictures stand.
-        static const int32_t ring[12][2] = {{24, 92}, {216, 92}, {24, 210}, {216, 210},
-                                            {50, 60}, {190, 60}, {24, 150}, {216, 150},
-                                            {96, 66}, {144, 66}, {60, 236}, {180, 236}};
+        // Along the edges, around the screen's own pictures and words.
+        static const int32_t ring[12][2] = {{22, 92},  {218, 92},  {22, 150}, {218, 150},
+                                            {22, 206}, {218, 206}, {22, 250}, {218, 250},
+                                            {56, 24},  {184, 24},  {22, 290}, {218, 290}};
         int32_t i = 0;
         while (score_.countBefore(frame, channel) + 1 < id) {
             decorate(frame, end, low, channel - 1, ring[i % 12][0], ring[i % 12][1], roles);
@@ -100,16 +109,17 @@ class Planner {
         }
         expect(id, frame, channel);
     }
-    // Decorations in the band of a question frame, `n` of them, spread over
-    // the free channels from `low` to `high`.
-    // The left edge stays clear when the question shows something there.
-    void bandDecor(int32_t frame, int32_t n, int32_t low, int32_t high, bool rightOnly) {
+    // Decorations of a question frame, `n` of them, spread over the free
+    // channels from `low` to `high`: up to four in the corners of the card
+    // where the question leaves them free, the rest off the stage, so that
+    // nothing is mistaken for a part of the question.
+    // `corners` of them (the top two first) are free.
+    void bandDecor(int32_t frame, int32_t n, int32_t low, int32_t high, int32_t corners) {
+        static const int32_t kCorners[4][2] = {{24, 94}, {216, 94}, {24, 212}, {216, 212}};
         for (int32_t i = 0; i < n; ++i) {
-            const bool left = i % 2 == 0 && !rightOnly;
-            const int32_t x = left        ? 16 + (i / 2) * 9 % 30
-                              : rightOnly ? 226
-                                          : 224 - (i / 2) * 9 % 30;
-            const int32_t y = 92 + (rightOnly ? i : i / 2) * 23 % 100;
+            const bool shown = i < corners;
+            const int32_t x = shown ? kCorners[(i + frame) % corners][0] : kOffStage;
+            const int32_t y = shown ? kCorners[(i + frame) % corners][1] : 100 + 10 * i;
             const int32_t from = low + (frame * 7 + i) % (high - low + 1);
             bool free = false;
             for (int32_t ch = from; ch <= high && !free; ++ch)
@@ -141,35 +151,35 @@ class Planner {
 void Planner::loadingAndTitle() {
     frameScript(1, 1, 1, 291);
     at(2, 1, 1, 4, 293, 120, 143);
-    at(3, 1, 1, 5, 292, 85, 168, inkFree);
+    at(3, 1, 1, 5, 292, 70, 170, inkFree);
     at(4, 1, 1, 6, 294, 75, 190);
     at(5, 1, 1, 7, 295, 75, 190).add(op::kStretch, 1);
 
     at(6, 2, 449, 1, 21, 120, 160);
-    at(7, 2, 15, 2, 60, 120, 62, fadesIn).add(op::kInk, 36);
-    at(8, 2, 14, 5, 221, 120, 175, animatable).add(op::kInk, 36);
+    at(7, 2, 15, 2, 60, 120, 48, fadesIn).add(op::kInk, 36);
+    at(8, 2, 14, 5, 221, 120, 160, animatable).add(op::kInk, 36);
     at(9, 2, 449, 30, 24, 231, 9);
     replaceWords(at(10, 2, 449, 66, 195, 15, -14),
                  {9, 1, 10, 195, 0, 15, 1, -14, 3, 36, 4, 48, 5, 13, 11, 1, 2, 1});
 
     frameScript(11, 3, 3, 6);
-    at(12, 3, 9, 3, 230, 200, 250, fadesIn);
+    at(12, 3, 9, 3, 230, 212, 250, fadesIn);
     at(13, 3, 3, 4, 81, 40, 262, inkFree);
-    at(14, 3, 14, 6, 225, 60, 120, animatable | inkFree);
+    at(14, 3, 14, 6, 225, 206, 96, animatable | inkFree);
     at(15, 3, 449, 29, 25, 8, 9);
     // The run-in: the menu's buttons and banner slide in from the right.
     for (int32_t i = 0; i < 4; ++i)
         at(16 + i, 4, 14, 7 + i, 111 + i, 330, 150 + 42 * i, animatable);
-    at(20, 4, 14, 11, 71, 330, 112, animatable);
+    at(20, 4, 14, 11, 71, 330, 106, animatable);
 }
 
 void Planner::menuAndTest() {
     frameScript(21, 15, 15, 5);
-    at(22, 15, 15, 3, 71, 120, 112);
+    at(22, 15, 15, 3, 71, 120, 106);
     for (int32_t i = 0; i < 4; ++i)
         at(23 + i, 15, 15, 5 + i, 111 + i, 120, 150 + 42 * i);
     at(27, 15, 15, 9, 225, 222, 100);
-    at(28, 16, 20, 3, 72, 120, 150, animatable);
+    at(28, 16, 20, 3, 72, 120, 146, animatable);
     SpanPlan& badge = at(29, 16, 18, 5, 224, 187, 169);
     badge.add(op::kBlendLevel, 128);
     badge.add(op::kWait, 1);
@@ -195,20 +205,19 @@ void Planner::resultBoardSign() {
     frameScript(41, 25, 25, 15);
     at(42, 25, 25, 2, 84, 20, 28, fadesIn | inkFree);
     for (int32_t g = 0; g < 8; ++g) {
-        at(43 + g, 25, 25, 3 + g, 241 + g, 100 + (g % 2) * 90, 62 + (g / 2) * 34,
-           fadesIn | inkFree);
+        at(43 + g, 25, 25, 3 + g, 241 + g, 90 + (g % 2) * 90, 82 + (g / 2) * 30, fadesIn | inkFree);
     }
-    at(51, 25, 25, 11, 249, 110, 200, fadesIn | inkFree);
+    at(51, 25, 25, 11, 249, 110, 196, fadesIn | inkFree);
     at(52, 25, 25, 12, 115, 120, 292, fadesIn);
     at(53, 25, 25, 13, 250, 150, 252, fadesIn | inkFree);
     for (int32_t g = 0; g < 8; ++g) {
         SpanPlan& icon =
-            at(54 + g, 25, 25, 14 + g, 61 + g, 80 + (g % 2) * 90, 73 + (g / 2) * 34, fadesIn);
+            at(54 + g, 25, 25, 14 + g, 61 + g, 70 + (g % 2) * 90, 93 + (g / 2) * 30, fadesIn);
         icon.words[9] = 26;  // drawn small
         icon.words[11] = 26;
         icon.add(op::kStretch, 1);
     }
-    at(62, 25, 25, 26, 85, 40, 210, fadesIn | inkFree);
+    at(62, 25, 25, 26, 85, 40, 206, fadesIn | inkFree);
     at(63, 25, 25, 27, 86, 60, 252, fadesIn | inkFree);
 
     // The high-score board.
@@ -220,7 +229,7 @@ void Planner::resultBoardSign() {
     at(69, 30, 30, 6, 251, 30, 74, fadesIn | inkFree);
     at(70, 30, 30, 7, 252, 160, 74, fadesIn | inkFree);
     at(71, 30, 30, 8, 77, 12, 290, fadesIn | inkFree);
-    at(72, 30, 30, 9, 255, 212, 46, fadesIn);
+    at(72, 30, 30, 9, 255, 206, 36, fadesIn);
     at(73, 30, 30, 10, 236, 30, 56, fadesIn | inkFree);
     at(74, 30, 30, 11, 232, 152, 56, fadesIn | inkFree);
     at(75, 30, 30, 12, 253, 60, 2, fadesIn | inkFree);
@@ -229,18 +238,22 @@ void Planner::resultBoardSign() {
 
     // Name entry: three rows of keys as on a phone.
     frameScript(78, 35, 35, 5);
-    at(79, 35, 35, 2, 122, 120, 226);
+    at(79, 35, 35, 2, 122, 120, 198);
     at(80, 35, 35, 3, 256, 20, 112, inkFree);
     const int32_t rowY[3] = {196, 230, 264};
     auto keyPlace = [&](int32_t index, int32_t& x, int32_t& y) {
-        // Members 261.. in keyboard order: 10 keys, 9 and DEL, 7 and OK.
+        // Members 261.. in keyboard order: rows of 10, 9 and 7 keys; DEL
+        // (no room at the end of its row) stands beside the name's slot.
         if (index < 10) {
             x = 12 + 24 * index;
             y = rowY[0];
         } else if (index < 20) {
             x = 24 + 24 * (index - 10);
             y = rowY[1];
-            if (index == 19) x = 224;
+            if (index == 19) {
+                x = 204;
+                y = 127;
+            }
         } else {
             x = 36 + 24 * (index - 20);
             y = rowY[2];
@@ -258,11 +271,11 @@ void Planner::resultBoardSign() {
     int32_t x, y;
     keyPlace(19, x, y);
     at(107, 35, 35, 32, 280, x, y);
-    at(108, 35, 35, 33, 288, 210, rowY[2]);
-    at(109, 35, 35, 34, 87, 20, 76, inkFree);
-    at(110, 35, 35, 35, 230, 208, 128);
-    at(111, 35, 35, 36, 233, 120, 44);
-    at(112, 35, 35, 37, 126, 196, 90, inkFree);
+    at(108, 35, 35, 33, 288, 216, rowY[2]);
+    at(109, 35, 35, 34, 87, 20, 150, inkFree);
+    at(110, 35, 35, 35, 230, 212, 80);
+    at(111, 35, 35, 36, 233, 110, 42);
+    at(112, 35, 35, 37, 126, 26, 80, inkFree);
 }
 
 void Planner::selectAndStepOver() {
@@ -344,11 +357,14 @@ void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fak
     expect(firstId, f, 2);
     put(f, f + 8, 2, 210 + g, 120, 128, animatable);
     put(f, f + 8, 3, 60 + g, 120, 202, animatable);
-    put(f, f + 7, 4, 300 + g, 70, 40, inkFree);
+    // The picture carries the game's name; its white text would not read
+    // on the sky.
+    put(f, f + 7, 4, 300 + g, kOffStage, 40, inkFree);
     // The channels that carry a behaviour of their own in this intro.
     const int32_t special = g == 3 || g == 4 ? 9 : g == 7 ? 18 : fakeChannel;
     const int32_t specialEnd = g == 4 ? 10 : special;
-    // Words that cheer the player on, then small pictures, up to the button.
+    // Words that cheer the player on (those that do not suit the game wait
+    // off the stage), then small pictures, up to the button.
     static const int32_t words[8][4] = {
         {153, 154, 155, 196}, {153, 154, 156, 88}, {153, 154, 157, 228}, {153, 154, 237, 158},
         {153, 154, 158, 159}, {153, 154, 160, 59}, {153, 154, 254, 157}, {153, 154, 159, 160}};
@@ -360,8 +376,16 @@ void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fak
     for (int32_t i = 0; i < textsPerIntro_[static_cast<size_t>(g)]; ++i) {
         while (channel >= special && channel <= specialEnd)
             ++channel;
-        // Words beside each other above and below the button.
-        put(f, f + 7, channel, words[g - 1][i], i % 2 ? 120 : 0, i < 2 ? 234 : 300, inkFree);
+        // "Ready?" over the picture, "Go!" under the sign, the rest below.
+        const int32_t word = words[g - 1][i];
+        const int32_t x = i == 0 ? 60 : i == 1 ? 80 : i % 2 ? 120 : 0;
+        const bool off =
+            (g == 1 && word == 196) || (g == 2 && word == 88) || (g == 4 && word == 158);
+        put(f, f + 7, channel, word, off ? kOffStage : x,
+            i == 0   ? 48
+            : i == 1 ? 232
+                     : 300,
+            inkFree);
         ++channel;
     }
     if (g == 3) {
@@ -371,12 +395,12 @@ void Planner::intro(int32_t g, int32_t firstId, int32_t fakeChannel, int32_t fak
     }
     if (g == 4) {
         fillTo(1108, f, f + 7, 9, 5, animatable);
-        put(f, f + 8, 9, letterMember('A'), 40, 110).add(op::kRotation, degrees(7.5));
-        put(f, f + 8, 10, letterMember('Z'), 200, 110).add(op::kRotation, degrees(-3.25));
+        put(f, f + 8, 9, letterMember('A'), 60, 202).add(op::kRotation, degrees(7.5));
+        put(f, f + 8, 10, letterMember('Z'), 180, 202).add(op::kRotation, degrees(-3.25));
     }
     if (g == 7) {
         fillTo(2248, f, f + 7, 18, 5, animatable);
-        put(f, f + 8, 18, 194, 200, 100);
+        put(f, f + 8, 18, 194, 180, 202);
     }
     // Decorations after a behaviour's channel must not shift its span.
     fillTo(fakeId, f, f + 7, fakeChannel, special == fakeChannel ? 5 : specialEnd + 1, animatable);
@@ -408,16 +432,21 @@ void Planner::gameFrames(int32_t g, int32_t /*unused*/, int32_t nextStart) {
     frameScript(ids.fake + 11, q1, f + 9 + n, 1);
     if (g == 4) put(q1, f + 49, 9, 237, 50, 80, inkFree);
     put(q1, f + 49, 10, 90 + g, 5, 239, inkFree);
+    // The buttons carry 1 to 4 where the answer is a button's own number
+    // (the sums) or place (the roads); elsewhere each question puts its own
+    // options on them, and the numbers wait off the stage.
+    const bool numbered = g == 1 || g == 6;
     for (int32_t b = 0; b < 4; ++b) {
-        put(q1, f + 49, 11 + b, 22, kButtonX[b], 284);
-        put(q1, f + 49, 15 + b, 31 + b, kLabelX[b], kLabelY[b]).add(op::kInk, 36);
+        put(q1, f + 49, 11 + b, 22, kButtonX[b], kButtonY);
+        put(q1, f + 49, 15 + b, 31 + b, numbered ? kLabelX[b] : kOffStage, kLabelY[b])
+            .add(op::kInk, 36);
     }
     if (g == 7) {
-        put(q1, f + 49, 19, 186, 120, 136);
+        put(q1, f + 49, 19, 186, 120, kClockY);
         for (int32_t ch = 20; ch <= 26; ++ch) {
             const int32_t i = ch - 20;
-            put(q1, f + 49, ch, kDecor[(i * 3) % kDecorCount], i < 4 ? 18 : 222,
-                i < 4 ? 92 + 32 * i : 92 + 32 * (i - 4), tiltable | inkFree);
+            put(q1, f + 49, ch, kDecor[(i * 3) % kDecorCount], i < 4 ? 28 : 212,
+                i < 4 ? 100 + 36 * i : 136 + 36 * (i - 4), tiltable | inkFree);
         }
     }
     replaceWords(put(q1, f + 49, 27, 109, 250, 71),
@@ -482,25 +511,28 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         }
         case 2: {
             const auto& s = questions::blocks[static_cast<size_t>(qi)];
-            content(31, 125, 120, 176);
+            content(31, 125, 120, 204);
             int32_t channel = 32;
             const int32_t cols = static_cast<int32_t>(s.columns.size());
             for (int32_t c = 0; c < cols; ++c) {
                 for (int32_t level = 0; level < s.columns[static_cast<size_t>(c)]; ++level) {
                     content(channel++, 161 + (c + level) % 4, 120 + (2 * c - (cols - 1)) * 13,
-                            158 - 26 * level);
+                            186 - 26 * level);
                 }
             }
-            numbers(channel, 210);
+            numbers(channel, kButtonY);
             break;
         }
         case 3: {
             const auto& s = questions::jigsaw[static_cast<size_t>(qi)];
-            content(31, 171 + s.theme * 4 + s.gap, 120, 136);
+            content(31, 171 + s.theme * 4 + s.gap, 120, 150);
             for (int32_t i = 0; i < 4; ++i) {
-                SpanPlan& piece = content(
-                    32 + i, 179 + std::stoi(q.options[static_cast<size_t>(i)]), kButtonX[i], 212);
-                piece.add(op::kRotation, degrees(90.0 * ((qi + i) % 4)));
+                // Upright, as the gap is: a turn of 0 keeps the frame's
+                // programs as they were when the pieces turned.
+                SpanPlan& piece =
+                    content(32 + i, 179 + std::stoi(q.options[static_cast<size_t>(i)]), kButtonX[i],
+                            kButtonY);
+                piece.add(op::kRotation, 0);
             }
             break;
         }
@@ -514,56 +546,56 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
             };
             for (int32_t i = 0; i < 5; ++i) {
                 const char c = static_cast<char>(s.first + s.step * i);
-                letter(i == s.missing ? 54 : letterMember(c), 40 + 40 * i, 140);
+                letter(i == s.missing ? 54 : letterMember(c), 40 + 40 * i, 150);
             }
             for (int32_t i = 0; i < 4; ++i) {
-                letter(letterMember(q.options[static_cast<size_t>(i)][0]), kButtonX[i], 208);
+                letter(letterMember(q.options[static_cast<size_t>(i)][0]), kButtonX[i], kButtonY);
             }
             break;
         }
         case 5: {
             const auto& s = questions::count[static_cast<size_t>(qi)];
-            // The kind to count, drawn large in the corner.
-            SpanPlan& kind = content(31, 101 + s.kind, 28, 104);
-            kind.words[9] = 40;
-            kind.words[11] = 40;
+            // The kind to count, on its disc in the corner, apart from the rest.
+            content(31, kSampleDisc, 30, 98);
+            SpanPlan& kind = content(32, 101 + s.kind, 30, 98);
             kind.add(op::kStretch, 1);
             std::vector<int32_t> items(static_cast<size_t>(s.many), s.kind);
             items.insert(items.end(), s.others.begin(), s.others.end());
-            int32_t channel = 32;
+            int32_t channel = 33;
             for (size_t i = 0; i < items.size(); ++i) {
                 // Spread over a 5 x 3 grid, in an order that mixes the kinds.
                 const int32_t cell = static_cast<int32_t>((i * 7 + static_cast<size_t>(qi)) % 15);
-                content(channel++, 101 + items[i], 70 + (cell % 5) * 30 + (cell / 5) % 2 * 8,
-                        100 + (cell / 5) * 30);
+                content(channel++, 101 + items[i], 72 + (cell % 5) * 34 + (cell / 5) % 2 * 10,
+                        116 + (cell / 5) * 38);
             }
-            numbers(channel, 210);
+            numbers(channel, kButtonY);
             break;
         }
         case 6:
             break;  // laid out by the forked road's marks, below
         case 7: {
             const auto& s = questions::clock[static_cast<size_t>(qi)];
-            content(31, 187, 120, 136).add(op::kRotation, degrees(30.0 * (s.hour % 12)));
-            content(33, 188, 120, 136);
-            numbers(34, 216);
+            content(31, 187, 120, kClockY, keyed).add(op::kRotation, degrees(30.0 * (s.hour % 12)));
+            content(33, 188, 120, kClockY, keyed);
+            numbers(34, kButtonY);
             break;
         }
         case 8: {
             const auto& s = questions::balance[static_cast<size_t>(qi)];
-            content(31, 165, 120, 110);
+            content(31, 165, 120, 150);
             int32_t channel = 32;
-            // The weights stand on the pans, centred on each.
+            // The weights stand on the pans, centred on each, apart so that
+            // none hides another.
             auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre) {
                 const auto n = static_cast<int32_t>(weights.size());
                 for (int32_t i = 0; i < n; ++i) {
                     content(channel++, numberMember(weights[static_cast<size_t>(i)]),
-                            centre + 26 * i - 13 * (n - 1), 110);
+                            centre + 32 * i - 16 * (n - 1), 148);
                 }
             };
-            onPan(s.left, 44);
-            onPan(s.right, 196);
-            numbers(channel, 212);
+            onPan(s.left, 50);
+            onPan(s.right, 190);
+            numbers(channel, kButtonY);
             break;
         }
     }
@@ -573,11 +605,11 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         int32_t before = mark - 1 - score_.countBefore(frame, 31);
         if (before < 1 || before > 4) throw std::logic_error("road frame cannot hold its marks");
         content(31, 183, 120, 152);
-        for (int32_t i = 1; i < before; ++i) {
-            content(31 + i, i % 2 ? 190 : 191, i % 2 ? 22 : 218, 120 + 40 * i, tiltable | inkFree);
-        }
+        // Trees and rocks would stand on the roads: they wait off the stage.
+        for (int32_t i = 1; i < before; ++i)
+            content(31 + i, i % 2 ? 190 : 191, kOffStage, 120 + 40 * i, tiltable | inkFree);
         expect(mark, frame, 35);
-        content(35, 184, kButtonX[s.goal - 1] + 4, 100);
+        content(35, 184, kButtonX[s.goal - 1] + 4, 104, keyed);
         const int32_t next = qi + 1 < 24 ? kRoadMarks[qi + 1] : kGames[7].first + 1;
         // After the mark: what the next frame's marks leave for this one.
         int32_t after;
@@ -593,8 +625,7 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
                                           191, 190, 126, 191, 190, 225, 191, 190, 191};
         for (int32_t i = 0; i < after; ++i) {
             const int32_t channel = i < 9 ? 51 + i : 36 + (i - 9);
-            const int32_t x = i % 2 ? 228 - (i / 2) * 6 : 12 + (i / 2) * 6;
-            content(channel, scenery[i % 18], x, 92 + (i * 29) % 120, tiltable | inkFree);
+            content(channel, scenery[i % 18], kOffStage, 92 + (i * 29) % 120, tiltable | inkFree);
         }
         return;
     }
@@ -603,7 +634,7 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
                                std::to_string(q.number) + " needs " + std::to_string(used) +
                                " sprites, the score has room for " + std::to_string(budget));
     }
-    bandDecor(frame, budget - used, 40, 59, g == 5);
+    bandDecor(frame, budget - used, 40, 59, g == 2 ? 2 : g <= 4 ? 4 : 0);
 }
 
 int32_t essentialSprites(int32_t g, int32_t qi) {
@@ -618,7 +649,7 @@ int32_t essentialSprites(int32_t g, int32_t qi) {
         case 4:
             return 9;
         case 5:
-            return 5 + questions::count[i].many +
+            return 6 + questions::count[i].many +
                    static_cast<int32_t>(questions::count[i].others.size());
         case 7:
             return 6;

@@ -60,6 +60,9 @@ inline constexpr uint32_t inkFree = 2;
 inline constexpr uint32_t fadesIn = 4;
 // A small tilt suits it.
 inline constexpr uint32_t tiltable = 8;
+// It stands on a picture, not on white: its white ground must drop, so it
+// gets ink 36 before any other sprite of the questions.
+inline constexpr uint32_t keyed = 16;
 }  // namespace spanRole
 
 struct SpanPlan {

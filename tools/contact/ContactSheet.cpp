@@ -1,28 +1,29 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Movie.h"
+#include "host/HostSystem.h"
 #include "imaging/IntImage.h"
 #include "movie/CompiledMovie.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
-#include "values/SymbolTable.h"
+#include "platform/TemporaryFolder.h"
 
-// The contact sheet: every screen of the movie and the first question of
-// each game, played and rendered by the player's own engine, side by side
-// in one PNG, so that the art can be looked at as the player shows it.
+// The contact sheet: the movie played with its scripts on a manual clock, as
+// a player would play it (taps on the buttons, right and wrong answers, the
+// time running out), and the stage captured at the moments worth looking at:
+// every screen, and in each game its intro, a question and the three
+// feedback signs. One PNG of them all side by side, and each shot alone at
+// twice its size, so that the art can be judged as the player shows it.
+// Sounds are not played: the tool has no mixer.
 //
-//   movie_contact_sheet <folder of MyMovie.orv> <sheet.png>
+//   movie_contact_sheet <folder of MyMovie.orv> <sheet.png> [<folder for the shots>]
 
 namespace {
-
-struct Shot {
-    int32_t frame;
-    std::string caption;
-};
 
 uint32_t pixelAt(const IntImage& image, int32_t x, int32_t y) {
     const uint8_t* row = image.rowAddress(y);
@@ -48,69 +49,262 @@ uint32_t pixelAt(const IntImage& image, int32_t x, int32_t y) {
     }
 }
 
+struct Shot {
+    std::string caption;
+    int32_t frame = 0;
+    cairo_surface_t* image = nullptr;  // at the stage's size
+};
+
+// The right answer's button of a question frame, 1 to 4.
+int32_t rightButton(int32_t game, int32_t frame) {
+    return ((frame - (50 * game + 10)) % 4) + 1;
+}
+
+constexpr int32_t kButtonX[4] = {35, 92, 149, 206};
+constexpr int32_t kButtonY = 284;
+
+class Tour {
+  public:
+    Tour(CompiledMovie& movie, platform::ManualClock& clock, HostSystem& host)
+        : movie_(movie), clock_(clock), host_(host) {}
+    ~Tour() {
+        for (Shot& s : shots_)
+            cairo_surface_destroy(s.image);
+    }
+
+    void play();
+    const std::vector<Shot>& shots() const { return shots_; }
+
+  private:
+    // One tick of the host's loop, a frame period after the last.
+    void step() {
+        clock_.advance(34);
+        movie_.tick();
+    }
+    void steps(int32_t n) {
+        for (int32_t i = 0; i < n && !movie_.closeRequested(); ++i)
+            step();
+    }
+    // Ticks until the movie stands on the frame (or gives up after a minute).
+    bool reach(int32_t frame) {
+        for (int32_t i = 0; i < 1800 && movie_.currentFrame != frame; ++i)
+            step();
+        return movie_.currentFrame == frame;
+    }
+    bool reachWhere(const std::function<bool(int32_t)>& wanted) {
+        for (int32_t i = 0; i < 3600 && !wanted(movie_.currentFrame); ++i)
+            step();
+        return wanted(movie_.currentFrame);
+    }
+    void stylus(int32_t code, int32_t x, int32_t y) {
+        host_.mouseX = x;
+        host_.mouseY = y;
+        movie_.handleInput(code);
+    }
+    // A tap: down, a tick, up; then the stylus leaves the screen's buttons.
+    void tap(int32_t x, int32_t y) {
+        stylus(input_code::kStylusDown, x, y);
+        step();
+        stylus(input_code::kStylusUp, x, y);
+        host_.mouseX = 239;
+        host_.mouseY = 160;
+    }
+    void capture(const std::string& caption);
+    void game(int32_t g);
+
+    CompiledMovie& movie_;
+    platform::ManualClock& clock_;
+    HostSystem& host_;
+    std::vector<Shot> shots_;
+};
+
+void Tour::capture(const std::string& caption) {
+    const IntImage* stage = movie_.stage();
+    if (stage == nullptr || !stage->hasPixels()) return;
+    cairo_surface_t* shot =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, stage->width, stage->height);
+    cairo_surface_flush(shot);
+    uint8_t* data = cairo_image_surface_get_data(shot);
+    const int stride = cairo_image_surface_get_stride(shot);
+    for (int32_t y = 0; y < stage->height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int32_t x = 0; x < stage->width; ++x)
+            row[x] = pixelAt(*stage, x, y);
+    }
+    cairo_surface_mark_dirty(shot);
+    shots_.push_back({caption, movie_.currentFrame, shot});
+}
+
+void Tour::game(int32_t g) {
+    const char* names[8] = {"calculation", "blocks",      "jigsaw", "alphabet",
+                            "count",       "forked road", "clock",  "balance"};
+    const std::string name = names[g - 1];
+    const int32_t intro = 50 * g, start = intro + 8;
+    reach(intro + 4);
+    capture(name + " intro");
+    reach(start);
+    steps(3);
+    capture(name + " start");
+    tap(120, 252);
+    auto inQuestion = [&](int32_t f) { return f >= intro + 10 && f < intro + 50; };
+    reachWhere(inQuestion);
+    steps(2);
+    capture(name + " question");
+    // A right answer, then a wrong one, each shown while its sign is lit.
+    auto nextQuestion = [&] {
+        const int32_t left = movie_.currentFrame;
+        reachWhere([&](int32_t f) { return f != left; });
+        const bool asked = reachWhere(inQuestion);
+        steps(2);
+        return asked;
+    };
+    tap(kButtonX[rightButton(g, movie_.currentFrame) - 1], kButtonY);
+    steps(2);
+    capture(name + " right");
+    nextQuestion();
+    tap(kButtonX[rightButton(g, movie_.currentFrame) % 4], kButtonY);
+    steps(2);
+    capture(name + " wrong");
+    // Then right answers until the last seconds, which pass unanswered so
+    // that the time runs out; the points make a result worth a name.
+    for (int32_t i = 0; i < 200 && nextQuestion() && movie_.timer() / 60 < 44; ++i)
+        tap(kButtonX[rightButton(g, movie_.currentFrame) - 1], kButtonY);
+    // The sign of the time over stands from the last second on.
+    for (int32_t i = 0; i < 600 && movie_.timer() / 60 < 50; ++i)
+        step();
+    steps(4);
+    capture(name + " time over");
+    reach(45);
+    steps(15);
+    if (g == 1 || g == 8) capture(name + " end");
+}
+
+void Tour::play() {
+    steps(40);
+    capture("loading");
+    reach(3);
+    steps(30);
+    capture("title");
+    tap(120, 200);
+    reach(9);
+    capture("title run-in");
+    reach(15);
+    steps(2);
+    capture("menu");
+    // The single games' screen, then back to the title and the menu.
+    tap(120, 192);
+    reach(40);
+    steps(60);
+    capture("select");
+    tap(120, 302);
+    reach(3);
+    steps(12);
+    tap(120, 200);
+    reach(15);
+    steps(2);
+    // The test: eight games in a row.
+    tap(120, 150);
+    reach(18);
+    capture("test run-in");
+    reach(20);
+    steps(30);
+    capture("test intro");
+    tap(120, 250);
+    for (int32_t g = 1; g <= 8; ++g) {
+        game(g);
+        tap(120, 256);  // continue
+    }
+    reach(25);
+    steps(30);
+    capture("result");
+    tap(120, 292);
+    if (reach(35)) {
+        steps(2);
+        capture("name entry");
+        // O R V E L on the keyboard's rows.
+        const int32_t keys[5][2] = {{204, 196}, {84, 196}, {108, 264}, {60, 196}, {216, 230}};
+        for (const auto& k : keys) {
+            tap(k[0], k[1]);
+            steps(2);
+        }
+        capture("name typed");
+        tap(210, 264);  // OK
+    }
+    reach(30);
+    steps(30);
+    capture("high scores");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <media folder> <sheet.png>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <media folder> <sheet.png> [<shots folder>]\n", argv[0]);
         return 2;
     }
     platform::setProgramFolder(argv[1]);
     platform::ManualClock clock(1000);
     platform::ScopedClock installed(clock);
+    HostSystem host(nullptr, nullptr);
+    hostSystem = &host;
     CompiledMovie* movie = createMovie();
     if (movie == nullptr || movie->buildMovie() != 1 || movie->closeRequested()) {
         std::fprintf(stderr, "movie_contact_sheet: the movie does not build\n");
         return 1;
     }
-    movie->tick();
-    std::vector<Shot> shots = {{1, "loading"},     {3, "title"},   {15, "menu"},
-                               {20, "test intro"}, {25, "result"}, {30, "high scores"},
-                               {35, "name entry"}, {40, "select"}, {45, "end of a game"}};
-    const char* games[8] = {"calculation", "blocks",      "jigsaw", "alphabet",
-                            "count",       "forked road", "clock",  "balance"};
-    for (int32_t g = 1; g <= 8; ++g) {
-        shots.push_back({50 * g + 3, std::string(games[g - 1]) + " intro"});
-        shots.push_back({50 * g + 10, std::string(games[g - 1]) + " question"});
-    }
-    const int32_t columns = 9, cellW = 250, cellH = 350;
-    const int32_t rows = static_cast<int32_t>((shots.size() + columns - 1) / columns);
-    cairo_surface_t* sheet =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns * cellW, rows * cellH);
-    cairo_t* cr = cairo_create(sheet);
-    cairo_set_source_rgb(cr, 0.2, 0.22, 0.26);
-    cairo_paint(cr);
-    for (size_t i = 0; i < shots.size(); ++i) {
-        movie->goToFrame(shots[i].frame);
-        movie->tick();
-        const IntImage* stage = movie->stage();
-        if (stage == nullptr || !stage->hasPixels()) continue;
-        cairo_surface_t* shot =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, stage->width, stage->height);
-        cairo_surface_flush(shot);
-        uint8_t* data = cairo_image_surface_get_data(shot);
-        const int stride = cairo_image_surface_get_stride(shot);
-        for (int32_t y = 0; y < stage->height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-            for (int32_t x = 0; x < stage->width; ++x)
-                row[x] = pixelAt(*stage, x, y);
-        }
-        cairo_surface_mark_dirty(shot);
-        const double x = static_cast<double>(i % columns) * cellW + 5;
-        const double y = static_cast<double>(i / columns) * cellH + 5;
-        cairo_set_source_surface(cr, shot, x, y);
+    // The media are open; the saved board goes to a folder of the tour's
+    // own, so that every run starts from the default board.
+    platform::TemporaryFolder saved;
+    platform::setProgramFolder(saved.path());
+    bool written = true;
+    {
+        Tour tour(*movie, clock, host);
+        tour.play();
+        const auto& shots = tour.shots();
+        const int32_t columns = 10, cellW = 250, cellH = 350;
+        const int32_t rows = static_cast<int32_t>((shots.size() + columns - 1) / columns);
+        cairo_surface_t* sheet =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns * cellW, rows * cellH);
+        cairo_t* cr = cairo_create(sheet);
+        cairo_set_source_rgb(cr, 0.2, 0.22, 0.26);
         cairo_paint(cr);
-        cairo_surface_destroy(shot);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 12);
-        cairo_move_to(cr, x, y + stage->height + 15);
-        cairo_show_text(cr, (std::to_string(shots[i].frame) + "  " + shots[i].caption).c_str());
+        for (size_t i = 0; i < shots.size(); ++i) {
+            const Shot& s = shots[i];
+            const double x = static_cast<double>(i % columns) * cellW + 5;
+            const double y = static_cast<double>(i / columns) * cellH + 5;
+            cairo_set_source_surface(cr, s.image, x, y);
+            cairo_paint(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr, 12);
+            cairo_move_to(cr, x, y + cairo_image_surface_get_height(s.image) + 15);
+            cairo_show_text(cr, (std::to_string(s.frame) + "  " + s.caption).c_str());
+            if (argc > 3) {
+                const int32_t w = cairo_image_surface_get_width(s.image);
+                const int32_t h = cairo_image_surface_get_height(s.image);
+                cairo_surface_t* big = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2 * w, 2 * h);
+                cairo_t* bc = cairo_create(big);
+                cairo_scale(bc, 2, 2);
+                cairo_set_source_surface(bc, s.image, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(bc), CAIRO_FILTER_NEAREST);
+                cairo_paint(bc);
+                cairo_destroy(bc);
+                char file[64];
+                std::snprintf(file, sizeof file, "/%02zu-", i + 1);
+                std::string path = std::string(argv[3]) + file + s.caption + ".png";
+                for (size_t c = std::string(argv[3]).size() + 1; c < path.size(); ++c)
+                    if (path[c] == ' ') path[c] = '-';
+                written = cairo_surface_write_to_png(big, path.c_str()) == CAIRO_STATUS_SUCCESS &&
+                          written;
+                cairo_surface_destroy(big);
+            }
+        }
+        cairo_destroy(cr);
+        written = cairo_surface_write_to_png(sheet, argv[2]) == CAIRO_STATUS_SUCCESS && written;
+        cairo_surface_destroy(sheet);
     }
-    cairo_destroy(cr);
-    const bool written = cairo_surface_write_to_png(sheet, argv[2]) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(sheet);
     movie->destroy(kDestroyFree);
+    hostSystem = nullptr;
     if (!written) {
         std::fprintf(stderr, "movie_contact_sheet: cannot write %s\n", argv[2]);
         return 1;

@@ -1,0 +1,81 @@
+#include <string>
+
+#include "tests/game/GameFixture.h"
+
+namespace sp = stage_point;
+
+namespace {
+
+// The taps of every game: wrong first (the score stays at 0), then right,
+// with one more wrong among them.
+constexpr bool kPattern[] = {false, true, true, true, false, true, true, true, true, true};
+// What the pattern scores in each game: eight right answers and one wrong
+// one that loses half a right answer's points.
+constexpr int32_t kGamePoints[] = {45, 75, 75, 75, 75, 45, 120, 75};
+
+}  // namespace
+
+// The whole test from a first run, played by taps on the stage: the loading
+// bar, the title, the menu, the eight games, the result, a name typed on the
+// keyboard, the board, and quit, which leaves the saved board.
+class WholeTestRunTest : public GameTest {
+  protected:
+    bool onQuestion(int32_t g) const { return frame() >= 50 * g + 10 && frame() <= 50 * g + 49; }
+
+    void answer(int32_t g, bool right) {
+        const int32_t k = rightButton(g);
+        tap(sp::answer(right ? k : k % 4 + 1));
+        EXPECT_EQ(memberOf(65), right ? "sign1" : "sign2");
+        toNextQuestion(g);
+    }
+};
+
+TEST_F(WholeTestRunTest, TheTestFromTitleToTheSavedBoard) {
+    playToFrame(3, 200);  // the loading bar lets go after three seconds
+    tap(sp::kTitle);
+    playToFrame(15);
+    EXPECT_EQ(label(), "menu");
+    tap(sp::kMenuTest);
+    playToFrame(20);
+    tap(sp::kTestIntroStart);
+    for (int32_t g = 1; g <= 8; ++g) {
+        playToFrame(50 * g + 8);
+        EXPECT_EQ(label(), "game" + std::to_string(g));
+        tap(sp::kGameIntroStart);
+        ASSERT_TRUE(onQuestion(g)) << g;
+        for (const bool right : kPattern)
+            answer(g, right);
+        playToFrame(45, 2000);  // time over, then the step-over screen
+        EXPECT_EQ(fieldText("points"), std::to_string(kGamePoints[g - 1])) << g;
+        EXPECT_EQ(memberOf(8), g == 8 ? "con3" : "con2");
+        tap(sp::kStepOverContinue);
+    }
+    ASSERT_EQ(frame(), 25);
+    EXPECT_EQ(label(), "test_fin");
+    for (int32_t g = 1; g <= 8; ++g)
+        EXPECT_EQ(fieldText(("soc_" + std::to_string(g)).c_str()),
+                  std::to_string(kGamePoints[g - 1]));
+    EXPECT_EQ(fieldText("soc_total"), "585");
+    EXPECT_EQ(fieldText("soc_age"), "43");
+    tap(sp::kResultContinue);
+    ASSERT_EQ(frame(), 35);
+    tap(sp::letterKey('B'));
+    tap(sp::letterKey('A'));
+    EXPECT_EQ(fieldText("sign_name"), "BA");
+    tap(sp::kOk);
+    ASSERT_EQ(frame(), 30);
+    EXPECT_EQ(fieldText("hi_name"),
+              "VELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rBA\rVELMAR\r");
+    EXPECT_EQ(fieldText("hi_score"), "1300\r1200\r1100\r1000\r900\r800\r700\r600\r585\r500\r");
+    tap(sp::kBoardBack);
+    playToFrame(3);
+    tap(sp::kQuit);
+    EXPECT_TRUE(closeRequested());
+    std::string board;
+    for (int32_t score = 8700; score <= 9600; score += 100) {
+        if (score == 9500) board += ", [#score: 9415, #name: \"BA\"]";
+        board += std::string(board.empty() ? "" : ", ") + "[#score: " + std::to_string(score) +
+                 ", #name: \"VELMAR\"]";
+    }
+    EXPECT_EQ(savedBoard(), "[1, [" + board + "]]");
+}

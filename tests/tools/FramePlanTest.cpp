@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/SpanProgram.h"
+#include "tools/author/Plan.h"
+#include "tools/author/Questions.h"
+
+// The score as the authoring tool lays it out and balances it, looked at as a
+// player sees it: what can be tapped, what a held screen shows, and where a
+// question's options stand.
+
+namespace {
+
+namespace op = span_op;
+
+class FramePlanTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        cast = new Cast;
+        score = new Score(*cast);
+        buildScore(*score, buildQuestions());
+        score->finish();
+        balanceScore(*score);
+    }
+    static void TearDownTestSuite() {
+        delete score;
+        delete cast;
+    }
+
+    // The first operand of the opcode, or `none`.
+    static int32_t first(const SpanPlan& s, int32_t opcode, int32_t none = INT32_MIN) {
+        for (size_t i = 4; i + 1 < s.words.size(); i += 2)
+            if (s.words[i] == opcode) return s.words[i + 1];
+        return none;
+    }
+    static std::vector<const SpanPlan*> spansOn(int32_t frame) {
+        std::vector<const SpanPlan*> out;
+        for (const SpanPlan& s : score->spans())
+            if (s.channel != 0 && s.startFrame <= frame && frame <= s.endFrame) out.push_back(&s);
+        return out;
+    }
+
+    static Cast* cast;
+    static Score* score;
+};
+
+Cast* FramePlanTest::cast = nullptr;
+Score* FramePlanTest::score = nullptr;
+
+// Frames the movie stands on until the player taps.
+bool held(int32_t frame) {
+    static const std::set<int32_t> screens = {1, 3, 15, 20, 25, 30, 35, 40, 45};
+    return screens.count(frame) != 0 || (frame >= 58 && (frame % 50 == 8 || frame % 50 >= 10));
+}
+
+TEST_F(FramePlanTest, NoKeyOfTheKeyboardCoversAnother) {
+    struct Box {
+        int32_t left, top, right, bottom, member;
+    };
+    std::vector<Box> keys;
+    for (const SpanPlan* s : spansOn(35)) {
+        const MemberPlan& m = (*cast)[s->member()];
+        if (m.num < 261 || m.num > 288) continue;
+        const int32_t x = first(*s, op::kLocH) - m.regX, y = first(*s, op::kLocV) - m.regY;
+        keys.push_back({x, y, x + m.width, y + m.height, m.num});
+    }
+    ASSERT_EQ(keys.size(), 28u);  // 26 letters, DEL and OK
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Box& a = keys[i];
+        EXPECT_TRUE(a.left >= 0 && a.right <= 240) << a.member;
+        for (size_t j = i + 1; j < keys.size(); ++j) {
+            const Box& b = keys[j];
+            const bool apart =
+                a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << "members " << a.member << " and " << b.member;
+        }
+    }
+}
+
+// Properties that hold for a whole span stand ahead of its first wait;
+// after it they would show only from a later frame on.
+TEST_F(FramePlanTest, InksTiltsAndColoursHoldFromTheFirstFrame) {
+    for (const SpanPlan& s : score->spans()) {
+        bool waited = false;
+        for (size_t i = 4; i + 1 < s.words.size(); i += 2) {
+            waited = waited || s.words[i] == op::kWait;
+            const int32_t o = s.words[i];
+            EXPECT_FALSE(waited && (o == op::kInk || o == op::kSkew || o == op::kColor))
+                << "span " << s.id << " word " << i;
+        }
+    }
+}
+
+// A held screen shows its sprites whole and at rest: at their own place and
+// size, and at no partial blend (a fade that never ends: the scripts fade in
+// only from 0).
+TEST_F(FramePlanTest, HeldFramesShowSpritesAtRest) {
+    for (const SpanPlan& s : score->spans()) {
+        std::map<int32_t, int32_t> rest, now;
+        int32_t frame = s.startFrame;
+        bool waited = false;
+        auto check = [&](int32_t until) {
+            for (int32_t f = frame; f <= std::min(until, s.endFrame); ++f) {
+                if (!held(f)) continue;
+                const int32_t blend = now.count(op::kBlendLevel) ? now[op::kBlendLevel] : 255;
+                EXPECT_TRUE(blend == 255 || blend == 0) << "span " << s.id << " on frame " << f;
+                for (int32_t o : {op::kLocH, op::kLocV, op::kWidth, op::kHeight})
+                    EXPECT_EQ(now[o], rest[o]) << "span " << s.id << " on frame " << f;
+            }
+        };
+        for (size_t i = 4; i + 1 < s.words.size(); i += 2) {
+            const int32_t o = s.words[i], v = s.words[i + 1];
+            if (o == op::kWait) {
+                check(frame + v - 1);
+                frame += v;
+                waited = true;
+            } else {
+                now[o] = v;
+                if (!waited) rest[o] = v;
+            }
+        }
+        check(s.endFrame);
+    }
+}
+
+// Where the answer is not a button's own number or place, each question
+// shows its four options on the four buttons, the right one on the button
+// the game expects.
+TEST_F(FramePlanTest, OptionsStandOnTheButtonsWithTheRightOneInItsPlace) {
+    const int32_t buttonX[4] = {35, 92, 149, 206};
+    for (const Question& q : buildQuestions()) {
+        if (q.game == 1 || q.game == 6) continue;
+        const int32_t frame = 50 * q.game + 9 + q.number;
+        std::vector<int32_t> onButton(4, 0);
+        for (const SpanPlan* s : spansOn(frame)) {
+            if (s->startFrame != frame || s->member() == 22 || first(*s, op::kLocV) != 284)
+                continue;
+            for (int32_t b = 0; b < 4; ++b)
+                if (first(*s, op::kLocH) == buttonX[b]) onButton[b] = s->member();
+        }
+        const std::string& right = q.options[static_cast<size_t>(q.answer - 1)];
+        const int32_t member = onButton[static_cast<size_t>(q.answer - 1)];
+        ASSERT_NE(member, 0) << "frame " << frame;
+        if (q.game == 3) {
+            EXPECT_EQ(member, 179 + std::stoi(right)) << "frame " << frame;
+        } else {
+            EXPECT_EQ((*cast)[member].text, right) << "frame " << frame;
+        }
+        for (int32_t b = 0; b < 4; ++b)
+            EXPECT_NE(onButton[b], 0) << "frame " << frame << " button " << b + 1;
+        // The buttons' own numbers wait off the stage.
+        for (const SpanPlan* s : spansOn(frame)) {
+            if (s->channel >= 15 && s->channel <= 18) {
+                EXPECT_LT(first(*s, op::kLocH), 0);
+            }
+        }
+    }
+}
+
+}  // namespace
