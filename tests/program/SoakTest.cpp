@@ -70,7 +70,7 @@ std::vector<Point> gameButtons() {
                                    {211, 9},
                                    {178, 300},
                                    {120, 306},
-                                   {224, 230}});
+                                   {204, 127}});
     for (int32_t g = 0; g < 8; ++g)
         buttons.push_back({60 + (g % 2) * 120, 76 + (g / 2) * 56});
     for (int32_t i = 0; i < 27; ++i)
