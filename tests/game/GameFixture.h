@@ -70,7 +70,7 @@ inline constexpr Point kStepOverBack{120, 296};
 inline constexpr Point kGameIntroStart{120, 252};
 inline constexpr Point kGameIntroBack{120, 296};
 inline constexpr Point kQuestionBack{211, 9};
-inline constexpr Point kDel{224, 230};
+inline constexpr Point kDel{204, 127};
 inline constexpr Point kOk{210, 264};
 // The select screen's button of game 1 to 8.
 constexpr Point selectGame(int32_t game) {
