@@ -203,15 +203,31 @@ void Movie::playFrame(int32_t frame) {
     render();
 }
 
+bool Movie::findMoreCoveringSpans() {
+    CoveringSpans& covering = coveringSpans_;
+    const std::size_t found = covering.indices.size();
+    for (; covering.scannedUpTo < score.size(); ++covering.scannedUpTo) {
+        const ScoreSpan* span = score[covering.scannedUpTo].get();
+        if (span && span->covers(covering.frame)) covering.indices.push_back(covering.scannedUpTo);
+    }
+    return covering.indices.size() > found;
+}
+
 void Movie::startSpritesOfFrame(int32_t frame, std::vector<Value>& started) {
-    // The score by index, each span held while it is worked on.
-    for (std::size_t i = 0; i < score.size(); ++i) {
-        const ScoreSpanRef span = score[i];
-        if (!span) continue;
+    CoveringSpans& covering = coveringSpans_;
+    if (frame != covering.frame) {
+        covering.frame = frame;
+        covering.scannedUpTo = 0;
+        covering.indices.clear();
+    }
+    // The covering spans by index, in score order, each held while it is
+    // worked on; a span added meanwhile is taken at the end, in its turn.
+    for (std::size_t k = 0; k < covering.indices.size() || findMoreCoveringSpans(); ++k) {
+        const ScoreSpanRef span = score[covering.indices[k]];
         const int32_t c = span->channel;
         // A span outside the channel table has nowhere to play.
         if (c < 0 || static_cast<std::size_t>(c) >= channels.size()) continue;
-        if (isSprite(channels[static_cast<std::size_t>(c)]) || !span->covers(frame)) continue;
+        if (isSprite(channels[static_cast<std::size_t>(c)])) continue;
         const int32_t key = span->getInitialMember();
         if (key >= kFirstTempoKey && key <= kLastTempoKey) {
             tempo = key - kFirstTempoKey;

@@ -108,6 +108,7 @@ void Movie::end() {
     dirtyRect = Rect();
     channels.clear();
     score.clear();
+    coveringSpans_ = {};
     currentScope_.reset();
 }
 

@@ -340,6 +340,9 @@ class Movie : public ValueObject {
     void render();
     void present();
     void startSpritesOfFrame(int32_t frame, std::vector<Value>& started);
+    // Adds the spans from the score's end that cover the frame of
+    // coveringSpans_; false when none was added.
+    bool findMoreCoveringSpans();
     void replaceSprite(IntSprite* sprite, Member* newMember);
 
     // Colour and image values of the stage.
@@ -354,4 +357,13 @@ class Movie : public ValueObject {
     int32_t goDepth_ = 0;
     bool closeRequested_ = false;
     bool ended_ = false;
+    // The score's spans that cover one frame, by index. A frame stays while
+    // the movie loops on it, and the score's spans never change once made
+    // (the score only grows, or empties as the movie ends), so the list is
+    // found again only when the frame changes and grows with the score.
+    struct CoveringSpans {
+        int32_t frame = 0;
+        std::size_t scannedUpTo = 0;
+        std::vector<std::size_t> indices;
+    } coveringSpans_;
 };

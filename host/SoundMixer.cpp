@@ -1,6 +1,7 @@
 #include "host/SoundMixer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 SoundMixer* soundMixer = nullptr;
@@ -204,15 +205,17 @@ void SoundMixer::mixerThread() {
 }
 
 bool SoundMixer::mixChannels(int32_t frames, uint8_t* output) {
+    const auto busy = [](const MixerChannel& channel) {
+        return channel.sound.load(std::memory_order_relaxed) != nullptr;
+    };
+    // Idle channels are asked often (a headless run asks every pass): they
+    // cost no clearing of the accumulator.
+    if (std::none_of(std::begin(channels_), std::end(channels_), busy)) return false;
     frames = std::clamp(frames, 0, kBlockFrames);
     std::fill_n(accumulator_, 2 * frames, 0);
-    bool anyBusy = false;
     for (MixerChannel& channel : channels_) {
-        if (!channel.sound.load(std::memory_order_relaxed)) continue;
-        anyBusy = true;
-        channel.mix(channel, frames, accumulator_);
+        if (busy(channel)) channel.mix(channel, frames, accumulator_);
     }
-    if (!anyBusy) return false;
     for (int32_t i = 0; i < 2 * frames; ++i)
         output[i] = static_cast<uint8_t>(std::clamp(accumulator_[i] + 128, 0, 255));
     return true;

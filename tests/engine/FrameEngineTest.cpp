@@ -403,6 +403,23 @@ TEST_F(MovieTest, TheScoreIsWalkedByPositionWhileSpritesStart) {
     EXPECT_NE(movie->channelSprite(9), nullptr);  // a span added during the walk
 }
 
+TEST_F(MovieTest, AFrameGoneToAgainStartsWhatItsSpansNowOffer) {
+    movie->addSpan(1, 1, 1, 2);
+    nextFrame();
+    ASSERT_NE(movie->channelSprite(2), nullptr);
+    // A span added since the frame last played, and a channel emptied since.
+    movie->addSpan(2, 1, 1, 5);
+    movie->channels[2].makeVoid();
+    movie->goToFrame(1);
+    EXPECT_NE(movie->channelSprite(5), nullptr);
+    EXPECT_NE(movie->channelSprite(2), nullptr);
+    // Another frame and back finds frame 1's spans again.
+    movie->goToFrame(2);
+    EXPECT_EQ(movie->channelSprite(5), nullptr);
+    movie->goToFrame(1);
+    EXPECT_NE(movie->channelSprite(5), nullptr);
+}
+
 TEST_F(MovieTest, SpansOutsideTheChannelTableAreNeverPlayed) {
     movie->addSpan(1, 1, 3, -1);
     movie->addSpan(2, 1, 3, static_cast<int32_t>(movie->channels.size()));

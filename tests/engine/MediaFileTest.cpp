@@ -1,9 +1,6 @@
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +17,7 @@
 #include "platform/ProgramResource.h"
 #include "platform/TemporaryFolder.h"
 #include "tests/engine/TestMovie.h"
+#include "tests/support/ChildKill.h"
 #include "tools/MediaWriter.h"
 #include "values/String.h"
 #include "values/SymbolTable.h"
@@ -363,16 +361,8 @@ TEST_F(TextFileTest, AKilledWriteLeavesTheOldBoardOrTheNewOne) {
         }
         return child;
     };
-    const auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < 3; ++i) {
-        const pid_t child = writeInChild(oldBoard);
-        ASSERT_GE(child, 0);
-        waitpid(child, nullptr, 0);
-    }
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::steady_clock::now() - started)
-                           .count() /
-                       3;
+    const int64_t whole = timeChildRuns([&] { return writeInChild(oldBoard); }, 3);
+    ASSERT_GE(whole, 0);
     std::mt19937 random(12345);
     // Up to three times the measured write, so that on a busy machine some
     // kills still land after the rename while most land during the write.
@@ -383,10 +373,7 @@ TEST_F(TextFileTest, AKilledWriteLeavesTheOldBoardOrTheNewOne) {
         const std::string& next = currentIsNew ? oldBoard : newBoard;
         const pid_t child = writeInChild(next);
         ASSERT_GE(child, 0);
-        usleep(static_cast<useconds_t>(delay(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        killAfter(child, delay(random));
         const std::string text = textIn(readFile("velmar1"));
         ASSERT_TRUE(text == oldBoard || text == newBoard) << "attempt " << attempt;
         sawNew += text == next;

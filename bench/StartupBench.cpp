@@ -1,0 +1,117 @@
+// The program's start-up and its memory, each measured in a process of its
+// own so that the figures are a fresh start's:
+//   case=startup ms=<n>     from the runner's start to its first presented
+//                           frame (the movie's build, the media file's check,
+//                           the first frame), in a forked child; the best of
+//                           the rounds
+//   case=peak_rss kib=<n>   the peak resident memory of the program itself
+//                           playing the whole test headless; the largest of
+//                           the rounds
+// The first argument sets the rounds (5 by default); a line per round comes
+// first.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "bench/WholeTest.h"
+#include "platform/TemporaryFolder.h"
+#include "shell/HeadlessRunner.h"
+
+namespace {
+
+// The child's part: a run whose first trace line is its first frame, which
+// the pass that played it has presented. The child ends there.
+[[noreturn]] void startUpAndReport(int reportFd, const std::string& boardFolder) {
+    std::ostringstream trace;
+    std::ostringstream errors;
+    HeadlessRunner runner({.scriptText = "at 1000 quit\n",
+                           .trace = true,
+                           .boardFolder = boardFolder,
+                           .mediaFolder = mediaFolder(),
+                           .seed = kWholeTestSeed},
+                          trace, errors);
+    const auto start = std::chrono::steady_clock::now();
+    runner.setPassHook([&](uint32_t) {
+        if (trace.tellp() <= 0) return;
+        const double ms = millisecondsSince(start);
+        const bool written = write(reportFd, &ms, sizeof ms) == sizeof ms;
+        _exit(written && trace.str().find(" frame=") != std::string::npos ? 0 : 1);
+    });
+    runner.run();
+    _exit(1);  // the run ended without a frame
+}
+
+std::optional<double> startupMs(const std::string& boardFolder) {
+    int report[2];
+    if (pipe(report) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        startUpAndReport(report[1], boardFolder);
+    }
+    close(report[1]);
+    double ms = 0;
+    const bool read = child > 0 && ::read(report[0], &ms, sizeof ms) == sizeof ms;
+    close(report[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return ms;
+}
+
+// The program playing the whole test, with its trace thrown away; its
+// screenshots and board go to the folder.
+std::optional<long> wholeTestPeakKib(const std::string& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet < 0 || dup2(quiet, STDOUT_FILENO) < 0 || chdir(folder.c_str()) != 0) _exit(127);
+        const std::string seed = std::to_string(kWholeTestSeed);
+        execl(ORVEL_PROGRAM, ORVEL_PROGRAM, "--headless", "--script", kWholeTestScript.c_str(),
+              "--trace", "--board-dir", folder.c_str(), "--seed", seed.c_str(), nullptr);
+        _exit(127);
+    }
+    if (child < 0) return std::nullopt;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return usage.ru_maxrss;  // KiB on Linux
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    double bestMs = 0;
+    long peakKib = 0;
+    for (int i = 1; i <= rounds; ++i) {
+        const platform::TemporaryFolder folder;
+        const std::optional<double> ms = startupMs(folder.path());
+        if (!ms) {
+            std::fprintf(stderr, "round %d: the program presented no frame\n", i);
+            return 1;
+        }
+        const std::optional<long> kib = wholeTestPeakKib(folder.path());
+        if (!kib) {
+            std::fprintf(stderr, "round %d: the whole test did not run to its end\n", i);
+            return 1;
+        }
+        std::printf("run startup round=%d ms=%.1f peak_rss_kib=%ld\n", i, *ms, *kib);
+        bestMs = i == 1 ? *ms : std::min(bestMs, *ms);
+        peakKib = std::max(peakKib, *kib);
+    }
+    std::printf("case=startup ms=%.1f\n", bestMs);
+    std::printf("case=peak_rss kib=%ld\n", peakKib);
+    return 0;
+}
