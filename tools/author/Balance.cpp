@@ -187,6 +187,20 @@ void balanceScore(Score& score) {
     });
     // Keyframes per sprite: one a frame at most.
     std::vector<int32_t> frames(movers.size(), 0);
+    // A growing picture's size at its k-th keyframe: from 70 % of the
+    // picture to its full size, while width and height words remain.
+    auto growStep = [&](SpanPlan& s, int32_t k) {
+        const MemberPlan& m = cast[s.member()];
+        const int32_t pct = std::min(100, 70 + 5 * k);
+        if (width > 0) {
+            s.add(op::kWidth, m.width * pct / 100);
+            --width;
+        }
+        if (height > 0) {
+            s.add(op::kHeight, m.height * pct / 100);
+            --height;
+        }
+    };
     // The growing pictures take their keyframes first, as many as they need,
     // swaying a little as they grow.
     for (bool more = true; more && (width > 0 || height > 0);) {
@@ -194,20 +208,11 @@ void balanceScore(Score& score) {
         for (size_t i = 0; i < movers.size() && (width > 0 || height > 0) && waits > 0; ++i) {
             SpanPlan& s = *movers[i];
             if (!grows(&s) || frames[i] >= s.endFrame - s.startFrame || !fits(s, 8)) continue;
-            const MemberPlan& m = cast[s.member()];
             const int32_t k = ++frames[i];
-            const int32_t pct = std::min(100, 70 + 5 * k);
             s.add(op::kWait, 1);
             --waits;
             more = true;
-            if (width > 0) {
-                s.add(op::kWidth, m.width * pct / 100);
-                --width;
-            }
-            if (height > 0) {
-                s.add(op::kHeight, m.height * pct / 100);
-                --height;
-            }
+            growStep(s, k);
             if (locH > 0) {
                 s.add(op::kLocH, operandOf(s, op::kLocH) + ((k % 2) ? 2 : -2));
                 --locH;
@@ -234,17 +239,7 @@ void balanceScore(Score& score) {
             const int32_t y = operandOf(s, op::kLocV);
             bool placed = false;
             if (grows(&s) && (width > 0 || height > 0)) {
-                // From 70 % of the picture's size to its full size.
-                const MemberPlan& m = cast[s.member()];
-                const int32_t pct = std::min(100, 70 + 5 * k);
-                if (width > 0) {
-                    s.add(op::kWidth, m.width * pct / 100);
-                    --width;
-                }
-                if (height > 0) {
-                    s.add(op::kHeight, m.height * pct / 100);
-                    --height;
-                }
+                growStep(s, k);
                 placed = true;
             } else if (slides(&s) && locH > 0) {
                 s.add(op::kLocH, x - (x - 120) * k / std::max(1, length));
