@@ -1,5 +1,4 @@
-#include <array>
-#include <string>
+#include <optional>
 
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbols.h"
@@ -11,29 +10,35 @@
 
 namespace {
 
-// The music a held screen starts; null for none.
-const char* musicOfFrame(int32_t frame) {
+// The loading bar grows for three seconds.
+constexpr int32_t kLoadingTicks = 180;
+// The title's prompt hides for 10 ticks of every 40.
+constexpr int32_t kPromptBlinkTicks = 40;
+constexpr int32_t kPromptHiddenTicks = 10;
+
+// The music a held screen starts; none for a screen without.
+std::optional<MovieConstant> musicOfFrame(int32_t frame) {
     switch (frame) {
         case 15:
         case 40:
-            return "title_loop";
+            return MovieConstant("title_loop");
         case 20:
-            return "intro_loop";
+            return MovieConstant("intro_loop");
         case 35:
         case 45:
-            return "show_score";
+            return MovieConstant("show_score");
         default:
             break;
     }
     for (int32_t game = 1; game <= 8; ++game)
-        if (frame == 50 * game + 8) return "intro_loop";
-    return nullptr;
+        if (frame == 50 * game + 8) return MovieConstant("intro_loop");
+    return std::nullopt;
 }
 
 // go "game1" ... "game8" for a game number; nothing for another.
 void goToGame(int32_t game) {
     if (game < 1 || game > 8) return;
-    goToLabel(("game" + std::to_string(game)).c_str());
+    goToValue(gameLabelLiteral(game));
 }
 
 Value newGameScores() {
@@ -74,9 +79,9 @@ void stepOverButton(int32_t channel) {
             return;
         }
         Value next;
-        addValues(next, g.currentGame, integerValue(1));
+        addValues(next, g.currentGame, literal(1));
         g.currentGame = next;
-        if (equalsInteger(g.currentGame, 9))
+        if (equalsLiteral(g.currentGame, 9))
             goToLabel("test_fin");
         else
             goToGame(gameNumber());
@@ -94,7 +99,7 @@ void LoadingBarScript::beginSprite(HandlerArguments) {
 
 void LoadingBarScript::exitFrame(HandlerArguments) {
     const int32_t t = scriptClock();
-    if (t >= 180) return;
+    if (t >= kLoadingTicks) return;
     setSpriteInt(7, sym("width"), t / 2);
     holdFrame();
 }
@@ -106,8 +111,8 @@ void TitleScreenScript::beginSprite(HandlerArguments) {
 }
 
 void TitleScreenScript::exitFrame(HandlerArguments) {
-    const int32_t phase = scriptClock() % 40;
-    setSpriteInt(4, sym("blend"), phase < 10 ? 0 : 100);
+    const int32_t phase = scriptClock() % kPromptBlinkTicks;
+    setSpriteInt(4, sym("blend"), phase < kPromptHiddenTicks ? 0 : 100);
     holdFrame();
 }
 
@@ -118,7 +123,7 @@ void TitleScreenScript::mouseUp(HandlerArguments) {
 
 void LoopFrameScript::beginSprite(HandlerArguments) {
     stopMusic();
-    if (const char* music = musicOfFrame(currentFrame())) playMusic(music);
+    if (const std::optional<MovieConstant> music = musicOfFrame(currentFrame())) playMusic(*music);
 }
 
 void LoopFrameScript::exitFrame(HandlerArguments) {
@@ -127,7 +132,7 @@ void LoopFrameScript::exitFrame(HandlerArguments) {
 
 void ButtonScript::mouseUp(HandlerArguments arguments) {
     MovieGlobals& g = movieGlobals;
-    setFieldText("FREE", integerValue(availableMemory() / 1000));
+    setFieldText("FREE", freeMemoryText());
     const int32_t channel = channelOf(arguments[0]);
     const int32_t frame = currentFrame();
     switch (frame) {
@@ -137,7 +142,7 @@ void ButtonScript::mouseUp(HandlerArguments arguments) {
         case 20:
             if (channel == 5) {
                 psound("buttom_sound", 3);
-                g.currentGame = integerValue(1);
+                g.currentGame = literal(1);
                 goToLabel("game1");
             } else if (channel == 7) {
                 psound("buttom_back", 3);
@@ -170,7 +175,10 @@ void ButtonScript::mouseUp(HandlerArguments arguments) {
         startGame();
     } else if (channel == 6) {
         psound("buttom_back", 3);
-        goToLabel(g.gameMode == 1 ? "select" : "title");
+        if (g.gameMode == 1)
+            goToLabel("select");
+        else
+            goToLabel("title");
     }
 }
 
@@ -182,7 +190,7 @@ void ButtonScript::beginSprite(HandlerArguments arguments) {
         setSpriteInt(9, sym("blend"), 100);
         setSpriteInt(10, sym("blend"), 100);
     } else if (channel == 7) {
-        setSpriteMember(8, textValue(equalsInteger(g.currentGame, 8) ? "con3" : "con2"));
+        setSpriteMember(8, equalsLiteral(g.currentGame, 8) ? literal("con3") : literal("con2"));
     }
 }
 
@@ -203,36 +211,36 @@ void GameSelectScript::mouseUp(HandlerArguments arguments) {
 
 void ShowGameTypeScript::beginSprite(HandlerArguments arguments) {
     const Value name =
-        concatValues(concatValues(textValue("game"), movieGlobals.currentGame), textValue("_n"));
+        concatValues(concatValues(literal("game"), movieGlobals.currentGame), literal("_n"));
     setSpriteMember(channelOf(arguments[0]), name);
 }
 
 void SoundSwitchScript::beginSprite(HandlerArguments arguments) {
-    if (equalsInteger(movieGlobals.soundOn, 0))
-        setSpriteMember(channelOf(arguments[0]), textValue("sound-off"));
+    if (equalsLiteral(movieGlobals.soundOn, 0))
+        setSpriteMember(channelOf(arguments[0]), literal("sound-off"));
 }
 
 void SoundSwitchScript::mouseUp(HandlerArguments arguments) {
     MovieGlobals& g = movieGlobals;
     const int32_t channel = channelOf(arguments[0]);
-    if (equalsInteger(g.soundOn, 0)) {
-        g.soundOn = integerValue(1);
-        setSpriteMember(channel, textValue("sound-on"));
+    if (equalsLiteral(g.soundOn, 0)) {
+        g.soundOn = literal(1);
+        setSpriteMember(channel, literal("sound-on"));
         psound("buttom_sound", 3);
     } else {
-        g.soundOn = integerValue(0);
-        setSpriteMember(channel, textValue("sound-off"));
+        g.soundOn = literal(0);
+        setSpriteMember(channel, literal("sound-off"));
         stopMusic();
     }
 }
 
 void QuitButtonScript::mouseUp(HandlerArguments arguments) {
-    const int32_t channel = channelOf(arguments[0]);
-    if (channel == 28) {
+    const Value channel = spriteNumOf(arguments[0]);
+    if (valuesEqual(channel, literal(28))) {
         callMovieHandler(movieSymbol::clearmemory);
         psound("buttom_back", 3);
         goToLabel("title");
-    } else if (channel == 30) {
+    } else if (valuesEqual(channel, literal(30))) {
         psound("buttom_sound", 3);
         quitMovie();
     }

@@ -137,14 +137,14 @@ TEST_F(QuestionLoopTest, TimeOverWarnsStopsTheClockAndEndsTheGameAtMinusTwo) {
 }
 
 TEST_F(QuestionLoopTest, TheStartWaitsForTheStartSoundAndAStalledDeviceOnlyForItsLength) {
-    const int32_t length = soundLengthMilliseconds("gamestart");
+    const int32_t length = soundLengthMilliseconds(textValue("gamestart"));
     // The jingle lasts about 1.2 seconds.
     EXPECT_GT(length, 1100);
     EXPECT_LT(length, 1500);
-    EXPECT_GT(soundLengthMilliseconds("no_sound"), 0);
-    EXPECT_LT(soundLengthMilliseconds("no_sound"), 100);
-    EXPECT_EQ(soundLengthMilliseconds("sign1"), 0);
-    EXPECT_EQ(soundLengthMilliseconds("no member"), 0);
+    EXPECT_GT(soundLengthMilliseconds(textValue("no_sound")), 0);
+    EXPECT_LT(soundLengthMilliseconds(textValue("no_sound")), 100);
+    EXPECT_EQ(soundLengthMilliseconds(textValue("sign1")), 0);
+    EXPECT_EQ(soundLengthMilliseconds(textValue("no member")), 0);
 
     openGame(1);
     uint32_t before = now();

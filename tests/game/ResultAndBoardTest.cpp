@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "movie/MovieConstants.h"
 #include "scripts/MovieGlobals.h"
 #include "tests/game/GameFixture.h"
 #include "values/List.h"
+#include "values/String.h"
 
 namespace sp = stage_point;
 
@@ -115,6 +117,9 @@ TEST_F(ResultAndBoardTest, TheKeyboardTypesDeletesAndRefuses) {
         fieldText("hi_name"),
         "ZXCVBNMKJH\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\r");
     EXPECT_EQ(fieldText("hi_score"), "1500\r1300\r1200\r1100\r1000\r900\r800\r700\r600\r500\r");
+    // The name and the board's columns were emptied with the movie's shared
+    // empty text, then typed and printed into: the shared text stays empty.
+    EXPECT_EQ(literal("").as<String>()->view(), "");
 }
 
 TEST_F(ResultAndBoardTest, EqualTotalsAreOrderedByName) {

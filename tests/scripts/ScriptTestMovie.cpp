@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 
 #include "engine/ScriptMember.h"
+#include "movie/MovieConstants.h"
 #include "movie/MovieSymbols.h"
 #include "movie/MovieTables.h"
 #include "scripts/MovieGlobals.h"
@@ -72,6 +73,8 @@ ScriptTestMovie::ScriptTestMovie() {
     for (const MovieHandlerRecord& handler : movieHandlerTable)
         registerMovieHandler(handler.symbol, handler.castLibNum, handler.memberNum);
     nextSymbolId = kFirstRuntimeSymbol;
+    // The literals the scripts compare with and store.
+    assignMovieConstants();
 }
 
 Value ScriptTestMovie::spanBehaviors(int32_t spanId, int32_t channel) {
