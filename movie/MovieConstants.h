@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "movie/MovieLayout.h"
 #include "values/BuiltinSymbols.h"
 #include "values/Value.h"
 
@@ -36,26 +37,28 @@ constexpr MovieConstantRecord none(int32_t slot) {
 }
 }  // namespace movie_constant
 
-// The constants in the order the build assigns them.
+// The constants in the order the build assigns them. Among them are the
+// games' start frames and the channels of the buttons and keys that the
+// scripts compare with, which the layout places.
 inline constexpr std::array<MovieConstantRecord, kMovieConstantCount> movieConstantTable = {{
     movie_constant::integer(32, 1),
     movie_constant::integer(31, 10),
     movie_constant::integer(36, 0),
-    movie_constant::integer(35, 59),
+    movie_constant::integer(35, layout::startFrame(1)),
     movie_constant::integer(33, 2),
-    movie_constant::integer(34, 109),
+    movie_constant::integer(34, layout::startFrame(2)),
     movie_constant::integer(5, 3),
-    movie_constant::integer(7, 159),
+    movie_constant::integer(7, layout::startFrame(3)),
     movie_constant::integer(1, 4),
-    movie_constant::integer(3, 209),
+    movie_constant::integer(3, layout::startFrame(4)),
     movie_constant::integer(13, 5),
-    movie_constant::integer(16, 259),
+    movie_constant::integer(16, layout::startFrame(5)),
     movie_constant::integer(4, 6),
-    movie_constant::integer(6, 309),
+    movie_constant::integer(6, layout::startFrame(6)),
     movie_constant::integer(0, 7),
-    movie_constant::integer(2, 359),
+    movie_constant::integer(2, layout::startFrame(7)),
     movie_constant::integer(12, 8),
-    movie_constant::integer(15, 409),
+    movie_constant::integer(15, layout::startFrame(8)),
     movie_constant::text(10, "Time_Left"),
     movie_constant::text(23, "FREE"),
     movie_constant::text(11, "timeover"),
@@ -70,10 +73,10 @@ inline constexpr std::array<MovieConstantRecord, kMovieConstantCount> movieConst
     movie_constant::text(17, ""),
     movie_constant::text(19, "sign_name"),
     movie_constant::integer(28, 9),
-    movie_constant::integer(70, 28),
-    movie_constant::integer(57, 30),
-    movie_constant::integer(51, 32),
-    movie_constant::integer(66, 33),
+    movie_constant::integer(70, layout::questionBack.channel),
+    movie_constant::integer(57, layout::quitButton.channel),
+    movie_constant::integer(51, layout::deleteKey.channel),
+    movie_constant::integer(66, layout::okKey.channel),
     movie_constant::text(61, "buttom2"),
     movie_constant::integer(88, 360),
     movie_constant::text(83, "points"),

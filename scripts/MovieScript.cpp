@@ -1,5 +1,6 @@
 #include <array>
 
+#include "movie/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptClasses.h"
@@ -10,30 +11,18 @@
 
 namespace {
 
-// The question counts of the eight games and how their order is drawn.
-struct GameQuestions {
-    int32_t count;
-    bool forwardSteps;
-};
-
 // The points of a right answer, by game.
-constexpr std::array<int32_t, 8> kAnswerPoints{6, 10, 10, 10, 10, 6, 16, 10};
+constexpr std::array<int32_t, layout::kGameCount> kAnswerPoints{6, 10, 10, 10, 10, 6, 16, 10};
 // The seconds of one game.
 constexpr int32_t kTimeBudgetSeconds = 50;
 // The default board: "VELMAR" with #score 8700, 8800, ... 9600.
 constexpr int32_t kDefaultBoardFirstScore = 8700;
 constexpr int32_t kDefaultBoardStep = 100;
 
-constexpr std::array<GameQuestions, 8> gameQuestions{{
-    {40, false},
-    {32, true},
-    {32, false},
-    {40, false},
-    {32, false},
-    {24, false},
-    {32, false},
-    {24, true},
-}};
+// How the games draw the order of their questions: at random, or (the
+// blocks and the balance) in forward steps through them.
+constexpr std::array<bool, layout::kGameCount> kForwardSteps{false, true,  false, false,
+                                                             false, false, false, true};
 
 // Moves item p of pool to the end of the question list.
 void takePosition(List& pool, int32_t p) {
@@ -135,14 +124,13 @@ void MovieScript::psound(HandlerArguments arguments) {
 void MovieScript::genquestion(HandlerArguments) {
     MovieGlobals& g = movieGlobals;
     g.questionList = newList();
-    for (int32_t game = 1; game <= 8; ++game) {
+    for (int32_t game = 1; game <= layout::kGameCount; ++game) {
         if (!valuesEqual(g.currentGame, gameNumberLiteral(game))) continue;
-        const GameQuestions& questions = gameQuestions[static_cast<std::size_t>(game - 1)];
         Value poolValue = newList();
         List& pool = *poolValue.as<List>();
-        for (int32_t n = 1; n <= questions.count; ++n)
+        for (int32_t n = 1; n <= layout::questionCount(game); ++n)
             pool.append(integerValue(n));
-        if (!questions.forwardSteps) {
+        if (!kForwardSteps[static_cast<std::size_t>(game - 1)]) {
             while (pool.size() >= 1)
                 takePosition(pool, randomNumber(pool.size()));
             return;

@@ -1,6 +1,7 @@
 #include "scripts/QuestionLoop.h"
 
 #include "engine/Movie.h"
+#include "movie/MovieLayout.h"
 #include "platform/Clock.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbols.h"
@@ -11,8 +12,12 @@
 namespace {
 
 // The sign that shows right, wrong or time over, and the points text.
-constexpr int32_t kSignChannel = 65;
-constexpr int32_t kPointsChannel = 27;
+constexpr int32_t kSignChannel = layout::feedbackSign.channel;
+constexpr int32_t kPointsChannel = layout::feedbackPoints.channel;
+// The points text dims in step with the sign's blinking; the forked road's
+// scenery dims after an answer.
+constexpr int32_t kDimmedPointsBlend = 20;
+constexpr int32_t kDimmedSceneryBlend = 80;
 
 // The remainder of integer division, 0 for a divisor of 0.
 int32_t remainderOf(int32_t a, int32_t b) {
@@ -46,7 +51,7 @@ void waitForStartSound() {
 }  // namespace
 
 int32_t gameNumber() {
-    for (int32_t game = 1; game <= 8; ++game)
+    for (int32_t game = 1; game <= layout::kGameCount; ++game)
         if (valuesEqual(movieGlobals.currentGame, gameNumberLiteral(game))) return game;
     return 0;
 }
@@ -94,17 +99,17 @@ void GameRunningScript::exitFrame(HandlerArguments) {
         const int32_t phase =
             remainderOf(scriptClock() - g.feedbackStartTicks, kFeedbackBlinkTicks);
         if (phase <= kFeedbackShownTicks) {
-            setSpriteInt(kSignChannel, sym("blend"), 100);
-            setSpriteInt(kPointsChannel, sym("blend"), 100);
+            setSpriteInt(kSignChannel, sym("blend"), kFullBlend);
+            setSpriteInt(kPointsChannel, sym("blend"), kFullBlend);
         } else {
             setSpriteInt(kSignChannel, sym("blend"), 0);
-            setSpriteInt(kPointsChannel, sym("blend"), 20);
+            setSpriteInt(kPointsChannel, sym("blend"), kDimmedPointsBlend);
         }
         if (scriptClock() - g.feedbackStartTicks > kFeedbackTicks) {
-            setSpriteInt(kSignChannel, sym("locH"), -120);
-            setSpriteInt(kSignChannel, sym("blend"), 100);
-            setSpriteInt(kPointsChannel, sym("locH"), 250);
-            setSpriteInt(kPointsChannel, sym("blend"), 100);
+            setSpriteInt(kSignChannel, sym("locH"), layout::feedbackSign.at.x);
+            setSpriteInt(kSignChannel, sym("blend"), kFullBlend);
+            setSpriteInt(kPointsChannel, sym("locH"), layout::feedbackPoints.at.x);
+            setSpriteInt(kPointsChannel, sym("blend"), kFullBlend);
             g.feedbackActive = 0;
             if (const int32_t game = gameNumber()) goToValue(startFrameLiteral(game));
         }
@@ -120,7 +125,7 @@ void GameRunningScript::exitFrame(HandlerArguments) {
         g.feedbackStartTicks = scriptClock();
         if (!soundChannelBusy(1)) psound("timeover", 1);
         setSpriteMember(kSignChannel, literal("t_over"));
-        setSpriteInt(kSignChannel, sym("locH"), 120);
+        setSpriteInt(kSignChannel, sym("locH"), layout::feedbackSignShownX);
     } else if (valuesEqual(timeleft, integerValue(kTimeGameEnds))) {
         callMovieHandler(movieSymbol::clearmemory);
         goToLabel("step_over");
@@ -138,11 +143,11 @@ void AnswerButtonScript::mouseDown(HandlerArguments arguments) {
     g.feedbackStartTicks = scriptClock();
     g.feedbackActive = 1;
     const int32_t game = gameNumber();
-    const int32_t right = game == 0 ? 0 : remainderOf(currentFrame() - (50 * game + 10), 4) + 1;
+    const int32_t right = game == 0 ? 0 : layout::rightButton(game, currentFrame());
     const int32_t position = g.currentGame->toInteger();
     const Value points = itemOf(g.answerPoints, position);
     Value score;
-    if (channel - 10 == right) {
+    if (layout::buttonOfAnswerChannel(channel) == right) {
         addValues(score, itemOf(g.gameScores, position), points);
         setItemOf(g.gameScores, position, score);
         setFieldText("points", itemOf(g.gameScores, position));
@@ -163,11 +168,12 @@ void AnswerButtonScript::mouseDown(HandlerArguments arguments) {
         setFieldText("po_2", concatValues(literal("-"), loss));
         setSpriteMember(kPointsChannel, literal("po_2"));
     }
-    setSpriteInt(kPointsChannel, sym("locH"), 185);
-    setSpriteInt(kSignChannel, sym("locH"), 120);
+    setSpriteInt(kPointsChannel, sym("locH"), layout::feedbackPointsShownX);
+    setSpriteInt(kSignChannel, sym("locH"), layout::feedbackSignShownX);
     if (equalsLiteral(g.currentGame, 6))
-        for (int32_t channel6 = 51; channel6 <= 59; ++channel6)
-            setSpriteInt(channel6, sym("blend"), 80);
+        for (int32_t scenery = layout::firstRoadSceneryChannel;
+             scenery <= layout::lastRoadSceneryChannel; ++scenery)
+            setSpriteInt(scenery, sym("blend"), kDimmedSceneryBlend);
 }
 
 void AnswerButtonScript::mouseUp(HandlerArguments arguments) {

@@ -12,6 +12,7 @@
 #include "engine/SpriteRef.h"
 #include "host/SoundBuffer.h"
 #include "host/SoundMixer.h"
+#include "movie/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbols.h"
 #include "values/List.h"
@@ -39,22 +40,26 @@ bool equalsLiteral(const Value& value, MovieConstant constant) {
 
 namespace {
 
+using GameConstants = std::array<MovieConstant, layout::kGameCount>;
+
 // One constant of each game, made of a function of the game's number.
-template <class Make, std::size_t... G>
-consteval std::array<MovieConstant, sizeof...(G)> perGame(Make make, std::index_sequence<G...>) {
-    return {make(static_cast<int32_t>(G) + 1)...};
+template <class Make>
+consteval GameConstants perGame(Make make) {
+    return [&]<std::size_t... G>(std::index_sequence<G...>) {
+        return GameConstants{make(static_cast<int32_t>(G) + 1)...};
+    }
+    (std::make_index_sequence<layout::kGameCount>());
 }
 
-constexpr auto gameNumbers = perGame(
-    [](int32_t g) consteval { return MovieConstant(g); }, std::make_index_sequence<8>());
-constexpr auto startFrames = perGame(
-    [](int32_t g) consteval { return MovieConstant(50 * g + 9); }, std::make_index_sequence<8>());
-constexpr std::array<MovieConstant, 8> gameLabels{"game1", "game2", "game3", "game4",
-                                                  "game5", "game6", "game7", "game8"};
-constexpr std::array<MovieConstant, 8> gameScoreFields{"soc_1", "soc_2", "soc_3", "soc_4",
-                                                       "soc_5", "soc_6", "soc_7", "soc_8"};
+constexpr GameConstants gameNumbers = perGame([](int32_t g) consteval { return MovieConstant(g); });
+constexpr GameConstants startFrames =
+    perGame([](int32_t g) consteval { return MovieConstant(layout::startFrame(g)); });
+constexpr GameConstants gameLabels{"game1", "game2", "game3", "game4",
+                                   "game5", "game6", "game7", "game8"};
+constexpr GameConstants gameScoreFields{"soc_1", "soc_2", "soc_3", "soc_4",
+                                        "soc_5", "soc_6", "soc_7", "soc_8"};
 
-const Value& ofGame(const std::array<MovieConstant, 8>& constants, int32_t g) {
+const Value& ofGame(const GameConstants& constants, int32_t g) {
     return literal(constants.at(static_cast<std::size_t>(g - 1)));
 }
 

@@ -34,7 +34,9 @@ const Value& gameScoreFieldLiteral(int32_t g);
 Value itemOf(const Value& list, int32_t position);
 void setItemOf(const Value& list, int32_t position, const Value& value);
 
-// Sprites. The integer properties go to the channel's sprite object (they
+// Sprites. A sprite's blend is in percent: this much shows it whole.
+inline constexpr int32_t kFullBlend = 100;
+// The integer properties go to the channel's sprite object (they
 // reach the stage with the next frame change); rotation and locV go through
 // a sprite reference.
 IntSprite* spriteInChannel(int32_t channel);

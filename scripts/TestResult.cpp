@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "movie/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptClasses.h"
@@ -53,10 +54,10 @@ int32_t ageForTotal(const Value& total) {
 void TestFinishScript::beginSprite(HandlerArguments) {
     MovieGlobals& g = movieGlobals;
     stopMusic();
-    for (int32_t game = 1; game <= 8; ++game)
+    for (int32_t game = 1; game <= layout::kGameCount; ++game)
         setFieldText(gameScoreFieldLiteral(game), itemOf(g.gameScores, game));
     Value total = itemOf(g.gameScores, 1);
-    for (int32_t game = 2; game <= 8; ++game) {
+    for (int32_t game = 2; game <= layout::kGameCount; ++game) {
         Value sum;
         addValues(sum, total, itemOf(g.gameScores, game));
         total = sum;
@@ -95,7 +96,7 @@ void SignButtonScript::mouseUp(HandlerArguments arguments) {
     MovieGlobals& g = movieGlobals;
     const Value key = spriteNumOf(arguments[0]);
     const int32_t channel = key->toInteger();
-    if (isLess(key, literal(32))) {
+    if (isLess(key, literal(layout::deleteKey.channel))) {
         if (g.nameLength >= kNameLimit) {
             psound("sound_x", 3);
             return;
@@ -106,7 +107,7 @@ void SignButtonScript::mouseUp(HandlerArguments arguments) {
         putAfterField("sign_name", name);
         psound("buttom_sound", 3);
         g.nameLength += 1;
-    } else if (valuesEqual(key, literal(32))) {
+    } else if (valuesEqual(key, literal(layout::deleteKey.channel))) {
         if (g.nameLength >= 2) {
             const Value text = fieldText("sign_name");
             Value shorter;
@@ -122,7 +123,7 @@ void SignButtonScript::mouseUp(HandlerArguments arguments) {
         } else if (g.nameLength == 0) {
             psound("sound_x", 3);
         }
-    } else if (valuesEqual(key, literal(33))) {
+    } else if (valuesEqual(key, literal(layout::okKey.channel))) {
         if (g.nameLength == 0) {
             psound("sound_x", 3);
             return;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ScriptInstance.h"
+#include "movie/MemberNames.h"
+#include "movie/MovieLayout.h"
 #include "scripts/MovieSymbols.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptFactories.h"
@@ -64,7 +66,8 @@ TEST(ScriptFactoryTest, EveryScriptMemberGetsItsClassWithItsMask) {
 }
 
 TEST(ScriptFactoryTest, SpanBehaviorsFollowTheTable) {
-    const Value both = makeSpanBehaviors(52, 12);
+    const int32_t continueChannel = layout::resultContinue.channel;
+    const Value both = makeSpanBehaviors(layout::span::resultContinue, continueChannel);
     ASSERT_EQ(both.ilk(), sym("list"));
     const List& list = *both.as<List>();
     ASSERT_EQ(list.size(), 2);
@@ -73,12 +76,13 @@ TEST(ScriptFactoryTest, SpanBehaviorsFollowTheTable) {
     EXPECT_NE(dynamic_cast<ButtonScript*>(list.elementAt(1).object()), nullptr);
     EXPECT_NE(dynamic_cast<SlowFadeInScript*>(list.elementAt(2).object()), nullptr);
     for (int32_t i = 1; i <= 2; ++i) {
-        EXPECT_EQ(instanceOf(list.elementAt(i)).spriteNum, 12);
+        EXPECT_EQ(instanceOf(list.elementAt(i)).spriteNum, continueChannel);
         EXPECT_EQ(list.elementAt(i)->refCount(), 2);  // the list's and the one just read
     }
-    const Value show = makeSpanBehaviors(128, 5);
+    const Value show =
+        makeSpanBehaviors(layout::span::stepOverGameName, layout::stepOverGameNameChannel);
     EXPECT_NE(dynamic_cast<ShowGameTypeScript*>(show.as<List>()->elementAt(1).object()), nullptr);
-    for (const int32_t none : {0, 2, 8, 10, 2815, 9999, -1})
+    for (const int32_t none : {0, 2, 8, 10, layout::span::lastSpan, 9999, -1})
         EXPECT_TRUE(makeSpanBehaviors(none, 1).isVoid()) << none;
 }
 
@@ -104,23 +108,25 @@ TEST(ScriptFactoryTest, TheTableHoldsEachMembersRows) {
                                               {17, 9},  {18, 1}, {19, 28}, {291, 1}};
     EXPECT_EQ(rowsByMember, expected);
     // Spot checks across the table: span id, then its first member.
-    for (const auto& [span, member] :
-         std::initializer_list<std::pair<int32_t, int32_t>>{{1, 291},
-                                                            {11, 6},
-                                                            {15, 9},
-                                                            {41, 15},
-                                                            {64, 18},
-                                                            {81, 19},
-                                                            {108, 19},
-                                                            {163, 4},
-                                                            {166, 4},
-                                                            {161, 1},
-                                                            {1108, 11},
-                                                            {1499, 11},
-                                                            {2228, 12},
-                                                            {2284, 13},
-                                                            {2634, 10},
-                                                            {2628, 4}}) {
+    namespace span = layout::span;
+    const span::Game& game8 = span::game(8);
+    for (const auto& [span, member] : std::initializer_list<std::pair<int32_t, int32_t>>{
+             {span::loadingBar, member::loadingBar},
+             {span::titleScreen, member::titleScreen},
+             {span::soundSwitch, member::soundSwitch},
+             {span::resultScript, member::testF},
+             {span::boardScript, member::prepareHiSocBoard},
+             {span::keys.first, member::signButtom},
+             {span::keys.first + span::keys.count - 1, member::signButtom},
+             {span::game(1).firstAnswer, member::answerButtom},
+             {span::game(1).firstAnswer + 3, member::answerButtom},
+             {span::game(1).questionScript, member::gameRunning},
+             {span::introTurningLetters[0], member::rotateText},
+             {span::turningLetters.back(), member::rotateText},
+             {span::roadMarks.back(), member::roadWay},
+             {span::questionClock, member::flashingClock},
+             {game8.questionBack, member::quitButtom},
+             {game8.firstAnswer + 3, member::answerButtom}}) {
         const Value behaviors = makeSpanBehaviors(span, 1);
         ASSERT_EQ(behaviors.ilk(), sym("list")) << span;
         Value expectedInstance;

@@ -119,11 +119,6 @@ struct Question {
 
 void buildScore(Score& score, const std::vector<Question>& questions);
 std::vector<Question> buildQuestions();
-// The right button of question frame f in game g.
-inline int32_t rightButton(int32_t game, int32_t frame) {
-    return ((frame - (50 * game + 10)) % 4) + 1;
-}
-inline constexpr int32_t kQuestionCounts[9] = {0, 40, 32, 32, 40, 32, 24, 32, 24};
 
 // Makes the opcode counts those of the movie by adding keyframes, inks,
 // stretches, tilts and fades to spans whose roles allow them; throws when it
