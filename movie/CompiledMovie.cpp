@@ -5,7 +5,7 @@
 #include "engine/Member.h"
 #include "movie/CastMembers.h"
 #include "movie/MovieConstants.h"
-#include "movie/MovieSymbols.h"
+#include "movie/MovieSymbolTable.h"
 #include "movie/MovieTables.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptFactories.h"
