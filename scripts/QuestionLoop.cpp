@@ -4,7 +4,7 @@
 #include "movie/MovieLayout.h"
 #include "platform/Clock.h"
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptServices.h"
 #include "values/List.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "movie/MovieLayout.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
 

@@ -7,7 +7,7 @@
 #include "movie/MovieConstants.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
 #include "values/PropList.h"

@@ -7,7 +7,7 @@
 #include "engine/ScriptInstance.h"
 #include "movie/MemberNames.h"
 #include "movie/MovieLayout.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptFactories.h"
 #include "scripts/SpanBehaviorTable.h"
