@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "movie/MemberNames.h"
 #include "movie/MovieLayout.h"
 
 // The description of the one movie the player carries: its settings, its
@@ -126,9 +127,9 @@ struct MovieHandlerRecord {
 // startMovie, stopMovie, then the movie's own psound, genquestion and
 // clearmemory, all in the movie script (member 3).
 inline constexpr std::array<MovieHandlerRecord, 5> movieHandlerTable = {{
-    {184, 1, 3},
-    {185, 1, 3},
-    {367, 1, 3},
-    {368, 1, 3},
-    {369, 1, 3},
+    {184, 1, member::movieScript},
+    {185, 1, member::movieScript},
+    {367, 1, member::movieScript},
+    {368, 1, member::movieScript},
+    {369, 1, member::movieScript},
 }};

@@ -202,21 +202,24 @@ TEST(ScoreTable, LaysOutTheFirstQuestionFrameAndTheChannelsEveryGameShares) {
     using layout::Placed;
     const int32_t question = layout::firstQuestionFrame(1);
     std::map<int32_t, std::tuple<int32_t, int32_t, int32_t>> expected = {
-        {1, {21, 120, 160}},  {2, {30, 120, 48}},   {3, {301, 10, 42}},   {4, {55, 117, 34}},
-        {5, {56, 182, 41}},   {10, {91, 5, 239}},   {31, {31, 53, 160}},  {32, {51, 87, 160}},
-        {33, {29, 121, 160}}, {34, {53, 157, 160}}, {35, {54, 191, 160}}, {66, {195, 15, -14}}};
+        {1, {member::background, 120, 160}},    {2, {member::questionBar, 120, 48}},
+        {3, {member::gameName(1), 10, 42}},     {4, {member::timeLeft, 117, 34}},
+        {5, {member::points, 182, 41}},         {10, {member::instruction(1), 5, 239}},
+        {31, {member::num(1), 53, 160}},        {32, {member::plus, 87, 160}},
+        {33, {member::num0, 121, 160}},         {34, {member::equals, 157, 160}},
+        {35, {member::questionMark, 191, 160}}, {66, {member::freeMemory, 15, -14}}};
     for (int32_t b = 1; b <= layout::kAnswerButtons; ++b) {
         const Placed button = layout::answerButton(b);
         const layout::StagePoint number = layout::answerNumber(b);
-        expected[button.channel] = {22, button.at.x, button.at.y};
-        expected[layout::firstAnswerNumberChannel + b - 1] = {30 + b, number.x, number.y};
+        expected[button.channel] = {member::buttom1, button.at.x, button.at.y};
+        expected[layout::firstAnswerNumberChannel + b - 1] = {member::num(b), number.x, number.y};
     }
-    for (const auto& [placed, member] : {std::pair{layout::feedbackPoints, 109},
-                                         {layout::questionBack, 76},
-                                         {layout::soundSwitch, 25},
-                                         {layout::quitButton, 24},
-                                         {layout::feedbackSign, 27}})
-        expected[placed.channel] = {member, placed.at.x, placed.at.y};
+    for (const auto& [placed, shown] : {std::pair{layout::feedbackPoints, member::po1},
+                                        {layout::questionBack, member::backToTitle},
+                                        {layout::soundSwitch, member::soundOn},
+                                        {layout::quitButton, member::q},
+                                        {layout::feedbackSign, member::sign1}})
+        expected[placed.channel] = {shown, placed.at.x, placed.at.y};
     std::map<int32_t, std::tuple<int32_t, int32_t, int32_t>> got;
     for (const ScoreRecord& r : scoreTable) {
         if (r.channel == 0 || r.startFrame > question || r.endFrame < question) continue;
@@ -230,15 +233,15 @@ TEST(ScoreTable, LaysOutTheFirstQuestionFrameAndTheChannelsEveryGameShares) {
         for (const ScoreRecord& r : scoreTable) {
             if (r.startFrame == first && r.endFrame == last) shared[r.channel] = program(r)[3];
         }
-        EXPECT_EQ(shared[layout::feedbackSign.channel], 27) << g;
-        EXPECT_EQ(shared[layout::feedbackPoints.channel], 109) << g;
+        EXPECT_EQ(shared[layout::feedbackSign.channel], member::sign1) << g;
+        EXPECT_EQ(shared[layout::feedbackPoints.channel], member::po1) << g;
         for (int32_t b = 1; b <= layout::kAnswerButtons; ++b)
-            EXPECT_EQ(shared[layout::answerButton(b).channel], 22) << g;
+            EXPECT_EQ(shared[layout::answerButton(b).channel], member::buttom1) << g;
     }
     const ScoreRecord& quit = span(layout::span::quitButton);
     EXPECT_EQ(std::make_tuple(quit.startFrame, quit.endFrame, quit.channel),
               std::make_tuple(layout::titleFrame, layout::lastFrame, layout::quitButton.channel));
-    EXPECT_EQ(program(quit)[3], 24);
+    EXPECT_EQ(program(quit)[3], member::q);
 }
 
 }  // namespace

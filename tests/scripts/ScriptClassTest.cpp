@@ -23,8 +23,13 @@ struct ClassRow {
 
 // Every script member with the event mask of its class.
 constexpr std::array<ClassRow, 20> classRows{{
-    {1, 8},  {2, 8},  {3, 0},  {4, 608}, {5, 9},  {6, 73}, {7, 72},   {8, 1},  {9, 65},  {10, 64},
-    {11, 9}, {12, 9}, {13, 9}, {14, 65}, {15, 9}, {16, 9}, {17, 864}, {18, 9}, {19, 64}, {291, 9},
+    {member::gameRunning, 8},    {member::gameStart, 8},    {member::movieScript, 0},
+    {member::answerButtom, 608}, {member::loopFrame, 9},    {member::titleScreen, 73},
+    {member::gameSelect, 72},    {member::showGameType, 1}, {member::soundSwitch, 65},
+    {member::quitButtom, 64},    {member::rotateText, 9},   {member::roadWay, 9},
+    {member::flashingClock, 9},  {member::buttom, 65},      {member::testF, 9},
+    {member::slowFadeIn, 9},     {member::fakeButtom, 864}, {member::prepareHiSocBoard, 9},
+    {member::signButtom, 64},    {member::loadingBar, 9},
 }};
 
 ScriptInstance& instanceOf(const Value& value) {
@@ -102,10 +107,17 @@ TEST(ScriptFactoryTest, TheTableHoldsEachMembersRows) {
     }
     EXPECT_EQ(ids.size(), 349u);
     EXPECT_EQ(instances, 353);
-    const std::map<int32_t, int32_t> expected{{1, 8},   {2, 8},  {4, 32},  {5, 13}, {6, 1},
-                                              {7, 8},   {8, 1},  {9, 1},   {10, 9}, {11, 134},
-                                              {12, 24}, {13, 2}, {14, 28}, {15, 1}, {16, 44},
-                                              {17, 9},  {18, 1}, {19, 28}, {291, 1}};
+    const std::map<int32_t, int32_t> expected{
+        {member::gameRunning, 8},       {member::gameStart, 8},
+        {member::answerButtom, 32},     {member::loopFrame, 13},
+        {member::titleScreen, 1},       {member::gameSelect, 8},
+        {member::showGameType, 1},      {member::soundSwitch, 1},
+        {member::quitButtom, 9},        {member::rotateText, 134},
+        {member::roadWay, 24},          {member::flashingClock, 2},
+        {member::buttom, 28},           {member::testF, 1},
+        {member::slowFadeIn, 44},       {member::fakeButtom, 9},
+        {member::prepareHiSocBoard, 1}, {member::signButtom, 28},
+        {member::loadingBar, 1}};
     EXPECT_EQ(rowsByMember, expected);
     // Spot checks across the table: span id, then its first member.
     namespace span = layout::span;

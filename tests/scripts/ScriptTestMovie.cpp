@@ -68,7 +68,13 @@ ScriptTestMovie::ScriptTestMovie() {
     // The script members, as the quiz game's cast has them (3 is the movie
     // script), then the movie handlers.
     for (const int32_t script :
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 291})
+         {member::gameRunning,   member::gameStart,    member::movieScript,
+          member::answerButtom,  member::loopFrame,    member::titleScreen,
+          member::gameSelect,    member::showGameType, member::soundSwitch,
+          member::quitButtom,    member::rotateText,   member::roadWay,
+          member::flashingClock, member::buttom,       member::testF,
+          member::slowFadeIn,    member::fakeButtom,   member::prepareHiSocBoard,
+          member::signButtom,    member::loadingBar})
         addMember(new ScriptMember(script, 1, script == member::movieScript ? 2 : 1, String()));
     for (const MarkerRecord& marker : markerTable)
         addMarker(marker.frame, String(marker.label));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
+#include "movie/MemberNames.h"
 #include "movie/MovieLayout.h"
 #include "tools/author/Plan.h"
 #include "tools/author/Questions.h"
@@ -59,7 +60,7 @@ TEST_F(FramePlanTest, NoKeyOfTheKeyboardCoversAnother) {
     std::vector<Box> keys;
     for (const SpanPlan* s : spansOn(layout::signFrame)) {
         const MemberPlan& m = (*cast)[s->member()];
-        if (m.num < 261 || m.num > 288) continue;
+        if (m.num < member::key(0) || m.num > member::ok) continue;
         const int32_t x = first(*s, op::kLocH) - m.regX, y = first(*s, op::kLocV) - m.regY;
         keys.push_back({x, y, x + m.width, y + m.height, m.num});
     }
@@ -131,7 +132,7 @@ TEST_F(FramePlanTest, OptionsStandOnTheButtonsWithTheRightOneInItsPlace) {
         const int32_t frame = layout::startFrame(q.game) + q.number;
         std::vector<int32_t> onButton(4, 0);
         for (const SpanPlan* s : spansOn(frame)) {
-            if (s->startFrame != frame || s->member() == 22) continue;
+            if (s->startFrame != frame || s->member() == member::buttom1) continue;
             for (int32_t b = 0; b < 4; ++b) {
                 const layout::StagePoint button = layout::answerButtons[static_cast<size_t>(b)];
                 if (first(*s, op::kLocH) == button.x && first(*s, op::kLocV) == button.y)
@@ -139,12 +140,12 @@ TEST_F(FramePlanTest, OptionsStandOnTheButtonsWithTheRightOneInItsPlace) {
             }
         }
         const std::string& right = q.options[static_cast<size_t>(q.answer - 1)];
-        const int32_t member = onButton[static_cast<size_t>(q.answer - 1)];
-        ASSERT_NE(member, 0) << "frame " << frame;
+        const int32_t shown = onButton[static_cast<size_t>(q.answer - 1)];
+        ASSERT_NE(shown, 0) << "frame " << frame;
         if (q.game == 3) {
-            EXPECT_EQ(member, 179 + std::stoi(right)) << "frame " << frame;
+            EXPECT_EQ(shown, member::jigsawPiece(std::stoi(right) + 1)) << "frame " << frame;
         } else {
-            EXPECT_EQ((*cast)[member].text, right) << "frame " << frame;
+            EXPECT_EQ((*cast)[shown].text, right) << "frame " << frame;
         }
         for (int32_t b = 0; b < 4; ++b)
             EXPECT_NE(onButton[static_cast<size_t>(b)], 0)

@@ -1,5 +1,7 @@
 #include <stdexcept>
 
+#include "movie/MemberNames.h"
+#include "movie/MovieLayout.h"
 #include "tools/author/Plan.h"
 
 // The cast: every member by number, with its size and what it shows. The
@@ -18,24 +20,24 @@ struct FieldRow {
 
 // Fields: their boxes, colours and type, and the text each starts with.
 constexpr FieldRow kFields[] = {
-    {55, 52, 37, 0x000000, 37, 1, 30, "plain", "Time_Left", "50"},
-    {56, 49, 23, 0x0066FF, 23, 1, 18, "plain", "points", "0"},
-    {109, 40, 20, 0x00AA00, 20, 1, 16, "bold", "po_1", "+6"},
-    {110, 40, 20, 0xFF0000, 20, 1, 16, "bold", "po_2", "-3"},
-    {195, 48, 13, 0xFF0000, 13, 1, 10, "plain", "FREE", "0"},
-    {241, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_1", "0"},
-    {242, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_2", "0"},
-    {243, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_3", "0"},
-    {244, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_4", "0"},
-    {245, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_5", "0"},
-    {246, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_6", "0"},
-    {247, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_7", "0"},
-    {248, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_8", "0"},
-    {249, 86, 40, 0xCC0000, 40, 1, 32, "plain", "soc_total", "0"},
-    {250, 24, 18, 0x0066FF, 18, 1, 14, "plain", "soc_age", "0"},
-    {251, 104, 220, 0x0066FF, 20, 0, 16, "plain", "hi_name", ""},
-    {252, 44, 220, 0x0066FF, 20, 1, 16, "plain", "hi_score", ""},
-    {256, 155, 30, 0xA6CAF0, 30, 1, 24, "plain", "sign_name", ""},
+    {member::timeLeft, 52, 37, 0x000000, 37, 1, 30, "plain", "Time_Left", "50"},
+    {member::points, 49, 23, 0x0066FF, 23, 1, 18, "plain", "points", "0"},
+    {member::po1, 40, 20, 0x00AA00, 20, 1, 16, "bold", "po_1", "+6"},
+    {member::po2, 40, 20, 0xFF0000, 20, 1, 16, "bold", "po_2", "-3"},
+    {member::freeMemory, 48, 13, 0xFF0000, 13, 1, 10, "plain", "FREE", "0"},
+    {member::soc(1), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_1", "0"},
+    {member::soc(2), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_2", "0"},
+    {member::soc(3), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_3", "0"},
+    {member::soc(4), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_4", "0"},
+    {member::soc(5), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_5", "0"},
+    {member::soc(6), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_6", "0"},
+    {member::soc(7), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_7", "0"},
+    {member::soc(8), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_8", "0"},
+    {member::socTotal, 86, 40, 0xCC0000, 40, 1, 32, "plain", "soc_total", "0"},
+    {member::socAge, 24, 18, 0x0066FF, 18, 1, 14, "plain", "soc_age", "0"},
+    {member::hiName, 104, 220, 0x0066FF, 20, 0, 16, "plain", "hi_name", ""},
+    {member::hiScore, 44, 220, 0x0066FF, 20, 1, 16, "plain", "hi_score", ""},
+    {member::signName, 155, 30, 0xA6CAF0, 30, 1, 24, "plain", "sign_name", ""},
 };
 
 struct SoundRow {
@@ -45,10 +47,12 @@ struct SoundRow {
 };
 
 constexpr SoundRow kSounds[] = {
-    {197, false, "no_sound"},     {201, false, "timeover1"}, {202, false, "sound_right"},
-    {203, false, "sound_x"},      {204, false, "timeover"},  {205, true, "title_loop"},
-    {206, false, "show_score"},   {207, true, "intro_loop"}, {208, false, "buttom_back"},
-    {209, false, "buttom_sound"}, {210, false, "gamestart"},
+    {member::noSound, false, "no_sound"},       {member::timeover1, false, "timeover1"},
+    {member::soundRight, false, "sound_right"}, {member::soundX, false, "sound_x"},
+    {member::timeover, false, "timeover"},      {member::titleLoop, true, "title_loop"},
+    {member::showScore, false, "show_score"},   {member::introLoop, true, "intro_loop"},
+    {member::buttomBack, false, "buttom_back"}, {member::buttomSound, false, "buttom_sound"},
+    {member::gamestart, false, "gamestart"},
 };
 
 struct ScriptRow {
@@ -58,26 +62,26 @@ struct ScriptRow {
 };
 
 constexpr ScriptRow kScripts[] = {
-    {1, 1, "game_running"},
-    {2, 1, "game start"},
-    {3, 2, ""},
-    {4, 1, "answer_buttom"},
-    {5, 1, ""},
-    {6, 1, "title screen"},
-    {7, 1, "game_select"},
-    {8, 1, "show_gameType"},
-    {9, 1, "sound_switch"},
-    {10, 1, "quit_buttom"},
-    {11, 1, "rotate_text"},
-    {12, 1, "road_way"},
-    {13, 1, "flashing_clock"},
-    {14, 1, "Buttom"},
-    {15, 1, "test_f"},
-    {16, 1, "slow_Fade-in"},
-    {17, 1, "fake_buttom"},
-    {18, 1, "prepare_hi-soc_board"},
-    {19, 1, "sign_buttom"},
-    {291, 1, ""},
+    {member::gameRunning, 1, "game_running"},
+    {member::gameStart, 1, "game start"},
+    {member::movieScript, 2, ""},
+    {member::answerButtom, 1, "answer_buttom"},
+    {member::loopFrame, 1, ""},
+    {member::titleScreen, 1, "title screen"},
+    {member::gameSelect, 1, "game_select"},
+    {member::showGameType, 1, "show_gameType"},
+    {member::soundSwitch, 1, "sound_switch"},
+    {member::quitButtom, 1, "quit_buttom"},
+    {member::rotateText, 1, "rotate_text"},
+    {member::roadWay, 1, "road_way"},
+    {member::flashingClock, 1, "flashing_clock"},
+    {member::buttom, 1, "Buttom"},
+    {member::testF, 1, "test_f"},
+    {member::slowFadeIn, 1, "slow_Fade-in"},
+    {member::fakeButtom, 1, "fake_buttom"},
+    {member::prepareHiSocBoard, 1, "prepare_hi-soc_board"},
+    {member::signButtom, 1, "sign_buttom"},
+    {member::loadingBar, 1, ""},
 };
 
 const char* const kGameNames[8] = {"Calculation", "Blocks",      "Jigsaw", "Alphabet",
@@ -92,9 +96,6 @@ const char* const kInstructions[8] = {
     "What time does the clock show?",
     "Which weight balances the scale?",
 };
-const char* const kKeyLetters[27] = {"Q", "W",   "E", "R", "T", "Y", "U", "I", "O",
-                                     "P", "A",   "S", "D", "F", "G", "H", "J", "K",
-                                     "L", "DEL", "Z", "X", "C", "V", "B", "N", "M"};
 
 }  // namespace
 
@@ -138,166 +139,172 @@ Cast::Cast() {
         add(MemberKind::script, s.num, s.name).scriptKind = s.kind;
 
     // ---- Bitmaps ----
-    bitmap(21, 240, 320);  // the full-stage background
-    bitmap(22, 50, 46, "buttom_1");
-    bitmap(23, 50, 46, "buttom2");
-    for (int32_t n : {24, 25, 26})
+    bitmap(member::background, 240, 320);  // the full-stage background
+    bitmap(member::buttom1, 50, 46, "buttom_1");
+    bitmap(member::buttom2, 50, 46, "buttom2");
+    for (int32_t n : {member::q, member::soundOn, member::soundOff})
         bitmap(n, 26, 26);
-    members_[24].name = "Q";
-    members_[25].name = "sound-on";
-    members_[26].name = "sound-off";
-    bitmap(27, 146, 146, "sign1");
-    bitmap(28, 146, 146, "sign2");
-    bitmap(29, 30, 28, "num_0").text = "0";
+    members_[member::q].name = "Q";
+    members_[member::soundOn].name = "sound-on";
+    members_[member::soundOff].name = "sound-off";
+    bitmap(member::sign1, 146, 146, "sign1");
+    bitmap(member::sign2, 146, 146, "sign2");
+    bitmap(member::num0, 30, 28, "num_0").text = "0";
     for (int32_t i = 1; i <= 20; ++i)
-        bitmap(30 + i, 30, 28, "num_" + std::to_string(i)).text = std::to_string(i);
-    bitmap(30, 222, 47);  // the top bar of the question frames
-    bitmap(51, 30, 28).text = "+";
-    bitmap(52, 30, 28).text = "-";
-    bitmap(53, 30, 28).text = "=";
-    bitmap(54, 30, 28).text = "?";
-    bitmap(58, 200, 64);  // the end-of-game banner
-    bitmap(60, 210, 48);  // the title logo
+        bitmap(member::num(i), 30, 28, "num_" + std::to_string(i)).text = std::to_string(i);
+    bitmap(member::questionBar, 222, 47);  // the top bar of the question frames
+    bitmap(member::plus, 30, 28).text = "+";
+    bitmap(member::minus, 30, 28).text = "-";
+    bitmap(member::equals, 30, 28).text = "=";
+    bitmap(member::questionMark, 30, 28).text = "?";
+    bitmap(member::endBanner, 200, 64);  // the end-of-game banner
+    bitmap(member::titleLogo, 210, 48);  // the title logo
     for (int32_t g = 1; g <= 8; ++g)
-        bitmap(60 + g, 52, 52, "game" + std::to_string(g));
-    bitmap(71, 180, 32);   // the menu's banner
-    bitmap(72, 200, 80);   // the test introduction's picture
-    bitmap(73, 220, 120);  // the result screen's score panel
-    bitmap(76, 20, 20);    // back to the title, in the questions
+        bitmap(member::game(g), 52, 52, "game" + std::to_string(g));
+    bitmap(member::menuBanner, 180, 32);        // the menu's banner
+    bitmap(member::testIntroPicture, 200, 80);  // the test introduction's picture
+    bitmap(member::scorePanel, 220, 120);       // the result screen's score panel
+    bitmap(member::backToTitle, 20, 20);        // back to the title, in the questions
     const char* const clubs[4] = {"club1", "club2", "club3", "club4"};
     const char* const fruits[4] = {"fruit1", "fruit2", "fruit3", "fruit4"};
     for (int32_t i = 0; i < 4; ++i) {
-        bitmap(101 + i, 28, 28, clubs[i]);
-        bitmap(105 + i, 28, 28, fruits[i]);
+        bitmap(member::club(i + 1), 28, 28, clubs[i]);
+        bitmap(member::fruit(i + 1), 28, 28, fruits[i]);
     }
     const char* const menu[4] = {"Test", "Practice", "High scores", "Quit"};
     for (int32_t i = 0; i < 4; ++i)
-        bitmap(111 + i, 180, 40).text = menu[i];
-    bitmap(115, 110, 36).text = "";  // continue (captioned by a text)
-    bitmap(116, 110, 36).text = "";  // back
-    bitmap(117, 110, 36).text = "";  // reset
-    bitmap(118, 110, 40).text = "";  // start
-    bitmap(119, 210, 236);           // the high-score panel
-    bitmap(120, 26, 26);             // a turning star in the jigsaw's intro
-    bitmap(121, 210, 70);            // the name-entry panel
-    bitmap(122, 236, 184);           // the keyboard's tray, with the name's slot
-    bitmap(123, 200, 40).text = "Choose a game";
-    bitmap(124, 160, 34);  // the name box
-    bitmap(125, 200, 10);  // the floor under the cube stacks
-    bitmap(126, 24, 24);   // a star
-    for (int32_t n = 131; n <= 150; ++n)
-        bitmap(n, 32, 32);  // decorations
-    for (int32_t n = 161; n <= 164; ++n)
-        bitmap(n, 26, 26);    // cubes in four colours
-    bitmap(165, 200, 100);    // the balance
-    members_[165].regY = 20;  // hung from the beam
-    bitmap(166, 36, 30);      // the weight on the left pan
-    bitmap(167, 36, 30);      // a weight to choose
-    bitmap(168, 40, 12);      // a pan
-    for (int32_t n = 171; n <= 178; ++n)
-        bitmap(n, 100, 100);  // jigsaw pictures with a gap
-    for (int32_t n = 179; n <= 182; ++n)
-        bitmap(n, 36, 36);  // jigsaw pieces
-    bitmap(183, 210, 130);  // the forked road
-    bitmap(184, 24, 30);    // the goal flag
-    members_[184].regX = 3;
-    members_[184].regY = 29;
-    bitmap(185, 24, 24);  // the walker
-    members_[185].regY = 23;
-    bitmap(186, 120, 120);  // the clock face
-    bitmap(187, 10, 40);    // the hour hand, turning about its foot
-    members_[187].regY = 35;
-    bitmap(188, 8, 46);  // the minute hand, short of the numbers
-    members_[188].regY = 42;
-    bitmap(189, 200, 14);  // the road's finish line
-    bitmap(190, 30, 36);   // a tree
-    members_[190].regY = 35;
-    bitmap(191, 24, 16);  // a rock
-    members_[191].regY = 15;
-    bitmap(192, 30, 20, "arr1");
-    bitmap(193, 30, 20, "arr2");
-    bitmap(194, 26, 26);  // the small flashing clock
+        bitmap(member::menuTest + i, 180, 40).text = menu[i];
+    bitmap(member::continueButton, 110, 36).text = "";  // continue (captioned by a text)
+    bitmap(member::backButton, 110, 36).text = "";      // back
+    bitmap(member::resetButton, 110, 36).text = "";     // reset
+    bitmap(member::startButton, 110, 40).text = "";     // start
+    bitmap(member::hiScorePanel, 210, 236);             // the high-score panel
+    bitmap(member::turningStar, 26, 26);                // a turning star in the jigsaw's intro
+    bitmap(member::namePanel, 210, 70);                 // the name-entry panel
+    bitmap(member::keyboardTray, 236, 184);             // the keyboard's tray, with the name's slot
+    bitmap(member::chooseGame, 200, 40).text = "Choose a game";
+    bitmap(member::nameBox, 160, 34);    // the name box
+    bitmap(member::cubeFloor, 200, 10);  // the floor under the cube stacks
+    bitmap(member::star, 24, 24);        // a star
+    for (int32_t i = 1; i <= 20; ++i)
+        bitmap(member::decoration(i), 32, 32);
+    for (int32_t i = 1; i <= 4; ++i)
+        bitmap(member::cube(i), 26, 26);   // in four colours
+    bitmap(member::balance, 200, 100);     // the balance
+    members_[member::balance].regY = 20;   // hung from the beam
+    bitmap(member::leftWeight, 36, 30);    // the weight on the left pan
+    bitmap(member::choiceWeight, 36, 30);  // a weight to choose
+    bitmap(member::pan, 40, 12);           // a pan
+    for (int32_t i = 1; i <= 8; ++i)
+        bitmap(member::jigsawPicture(i), 100, 100);  // with a gap
+    for (int32_t i = 1; i <= 4; ++i)
+        bitmap(member::jigsawPiece(i), 36, 36);
+    bitmap(member::forkedRoad, 210, 130);  // the forked road
+    bitmap(member::goalFlag, 24, 30);      // the goal flag
+    members_[member::goalFlag].regX = 3;
+    members_[member::goalFlag].regY = 29;
+    bitmap(member::walker, 24, 24);  // the walker
+    members_[member::walker].regY = 23;
+    bitmap(member::clockFace, 120, 120);  // the clock face
+    bitmap(member::hourHand, 10, 40);     // the hour hand, turning about its foot
+    members_[member::hourHand].regY = 35;
+    bitmap(member::minuteHand, 8, 46);  // the minute hand, short of the numbers
+    members_[member::minuteHand].regY = 42;
+    bitmap(member::finishLine, 200, 14);  // the road's finish line
+    bitmap(member::tree, 30, 36);         // a tree
+    members_[member::tree].regY = 35;
+    bitmap(member::rock, 24, 16);  // a rock
+    members_[member::rock].regY = 15;
+    bitmap(member::arr1, 30, 20, "arr1");
+    bitmap(member::arr2, 30, 20, "arr2");
+    bitmap(member::smallClock, 26, 26);  // the small flashing clock
     for (int32_t g = 1; g <= 8; ++g)
-        bitmap(210 + g, 180, 90).text = kGameNames[g - 1];  // the games' intro pictures
-    bitmap(221, 200, 100);                                  // the title's picture
-    bitmap(222, 200, 36);                                   // the test banner
-    bitmap(223, 60, 60);                                    // the result's medal
-    bitmap(224, 91, 44);                                    // the test's run-in badge
-    bitmap(225, 20, 20);                                    // a sparkle
-    bitmap(226, 210, 30);                                   // a ribbon
-    bitmap(227, 40, 40);                                    // a balloon
-    bitmap(229, 210, 150);                                  // the end-of-game panel
-    bitmap(230, 48, 48, "owl");                             // the guide
-    bitmap(231, 200, 6);                                    // the board's rule
-    bitmap(233, 200, 24);                                   // the keyboard's header
-    bitmap(234, 146, 146, "t_over");
-    bitmap(235, 210, 20);  // the select screen's foot
-    bitmap(255, 32, 32);   // the trophy
-    for (int32_t i = 0; i < 27; ++i) {
-        MemberPlan& key = bitmap(261 + i, i == 19 ? 40 : 22, 30, kKeyLetters[i]);
-        key.text = kKeyLetters[i];
-    }
-    bitmap(288, 46, 30, "OK").text = "OK";
-    bitmap(293, 162, 50, "maximage");
-    for (int32_t n : {294, 295}) {
+        bitmap(member::gameIntro(g), 180, 90).text = kGameNames[g - 1];
+    bitmap(member::titlePicture, 200, 100);   // the title's picture
+    bitmap(member::testBanner, 200, 36);      // the test banner
+    bitmap(member::medal, 60, 60);            // the result's medal
+    bitmap(member::runInBadge, 91, 44);       // the test's run-in badge
+    bitmap(member::sparkle, 20, 20);          // a sparkle
+    bitmap(member::ribbon, 210, 30);          // a ribbon
+    bitmap(member::balloon, 40, 40);          // a balloon
+    bitmap(member::endPanel, 210, 150);       // the end-of-game panel
+    bitmap(member::owl, 48, 48, "owl");       // the guide
+    bitmap(member::boardRule, 200, 6);        // the board's rule
+    bitmap(member::keyboardHeader, 200, 24);  // the keyboard's header
+    bitmap(member::tOver, 146, 146, "t_over");
+    bitmap(member::selectFoot, 210, 20);  // the select screen's foot
+    bitmap(member::trophy, 32, 32);       // the trophy
+    // The keys follow the keyboard's rows, DEL among them where the layout
+    // puts its member; it is the wider one.
+    int32_t letter = 0;
+    for (const layout::KeyRow& row : layout::keyRows)
+        for (const char c : row.letters)
+            bitmap(member::key(layout::letterKeyMemberIndex(letter++)), 22, 30, std::string(1, c))
+                .text = std::string(1, c);
+    bitmap(member::key(layout::deleteKeyMemberIndex()), 40, 30, "DEL").text = "DEL";
+    bitmap(member::ok, 46, 30, "OK").text = "OK";
+    bitmap(member::maximage, 162, 50, "maximage");
+    for (int32_t n : {member::loadingTrack, member::loadingFill}) {
         MemberPlan& bar = bitmap(n, 90, 2);
         bar.regX = 0;
         bar.regY = 0;
     }
-    for (int32_t n :
-         {24, 25, 26, 27, 28, 101, 102, 103, 104, 105, 106, 107, 108, 192, 193, 230, 234}) {
+    for (int32_t n : {member::q, member::soundOn, member::soundOff, member::sign1, member::sign2,
+                      member::club(1), member::club(2), member::club(3), member::club(4),
+                      member::fruit(1), member::fruit(2), member::fruit(3), member::fruit(4),
+                      member::arr1, member::arr2, member::owl, member::tOver}) {
         members_[n].depth = 32;
         members_[n].useAlpha = true;
     }
-    for (int32_t n : {293, 294, 295})
+    for (int32_t n : {member::maximage, member::loadingTrack, member::loadingFill})
         members_[n].depth = 8;
 
     // ---- Texts ----
-    text(77, "Back", 100, 20, 13, "con1");
-    text(78, "Continue", 100, 20, 13, "con2");
-    text(79, "Result", 100, 20, 13, "con3");
-    text(80, "Cancel", 100, 20, 13, "con2a");
-    text(90, "Start", 100, 20, 13, "con2b");
+    text(member::con1, "Back", 100, 20, 13, "con1");
+    text(member::con2, "Continue", 100, 20, 13, "con2");
+    text(member::con3, "Result", 100, 20, 13, "con3");
+    text(member::con2a, "Cancel", 100, 20, 13, "con2a");
+    text(member::con2b, "Start", 100, 20, 13, "con2b");
     for (int32_t g = 1; g <= 8; ++g) {
-        MemberPlan& name =
-            text(300 + g, kGameNames[g - 1], 100, 18, 12, "game" + std::to_string(g) + "_n");
+        MemberPlan& name = text(member::gameName(g), kGameNames[g - 1], 100, 18, 12,
+                                "game" + std::to_string(g) + "_n");
         name.color = kWhite;
         name.bold = true;
     }
     for (int32_t g = 1; g <= 8; ++g)
-        text(90 + g, kInstructions[g - 1], 230, 15, 9);
-    text(59, "Let's go!", 110, 20, 12);
-    text(74, "High scores", 200, 26, 18).bold = true;
-    text(75, "Reset", 100, 20, 13);
-    text(81, "Tap to start", 160, 22, 14).bold = true;
-    text(82, "Eight games in a row.", 200, 18, 12);
-    text(83, "Be quick and be right!", 200, 18, 12);
-    text(84, "Your result", 200, 26, 18).bold = true;
-    text(85, "Total", 60, 18, 12);
-    text(86, "Your age", 80, 18, 12);
-    text(87, "Type your name", 200, 22, 14);
-    text(88, "Pick a game", 120, 18, 12);
-    text(151, "Well done!", 200, 30, 20).color = 0xCC00FF;
-    members_[151].bold = true;
-    text(152, "Points", 80, 18, 12);
-    text(153, "Ready?", 120, 26, 18).bold = true;
-    text(154, "Go!", 80, 26, 18).bold = true;
-    text(155, "Tap a number", 140, 18, 12);
-    text(156, "Watch closely", 140, 18, 12);
-    text(157, "Think fast", 140, 18, 12);
-    text(158, "Count well", 140, 18, 12);
-    text(159, "Look again", 140, 18, 12);
-    text(160, "You can do it", 140, 18, 12);
-    text(196, "free memory (kB)", 120, 14, 9).color = 0x808080;
-    text(228, "Hurry!", 80, 22, 14).color = 0xFF0033;
-    members_[228].bold = true;
-    text(232, "Score", 60, 18, 12);
-    text(236, "Name", 60, 18, 12);
-    text(237, "The letters turn!", 140, 18, 12);
-    text(253, "Ten best", 120, 18, 12);
-    text(254, "Tick tock", 100, 18, 12);
-    text(292, "Loading...", 100, 16, 10).color = 0x999999;
-    members_[59].bold = members_[75].bold = true;
+        text(member::instruction(g), kInstructions[g - 1], 230, 15, 9);
+    text(member::letsGo, "Let's go!", 110, 20, 12);
+    text(member::highScoresTitle, "High scores", 200, 26, 18).bold = true;
+    text(member::resetCaption, "Reset", 100, 20, 13);
+    text(member::tapToStart, "Tap to start", 160, 22, 14).bold = true;
+    text(member::eightGames, "Eight games in a row.", 200, 18, 12);
+    text(member::beQuick, "Be quick and be right!", 200, 18, 12);
+    text(member::yourResult, "Your result", 200, 26, 18).bold = true;
+    text(member::totalCaption, "Total", 60, 18, 12);
+    text(member::ageCaption, "Your age", 80, 18, 12);
+    text(member::typeYourName, "Type your name", 200, 22, 14);
+    text(member::pickAGame, "Pick a game", 120, 18, 12);
+    text(member::wellDone, "Well done!", 200, 30, 20).color = 0xCC00FF;
+    members_[member::wellDone].bold = true;
+    text(member::pointsCaption, "Points", 80, 18, 12);
+    text(member::ready, "Ready?", 120, 26, 18).bold = true;
+    text(member::go, "Go!", 80, 26, 18).bold = true;
+    text(member::tapANumber, "Tap a number", 140, 18, 12);
+    text(member::watchClosely, "Watch closely", 140, 18, 12);
+    text(member::thinkFast, "Think fast", 140, 18, 12);
+    text(member::countWell, "Count well", 140, 18, 12);
+    text(member::lookAgain, "Look again", 140, 18, 12);
+    text(member::youCanDoIt, "You can do it", 140, 18, 12);
+    text(member::freeMemoryCaption, "free memory (kB)", 120, 14, 9).color = 0x808080;
+    text(member::hurry, "Hurry!", 80, 22, 14).color = 0xFF0033;
+    members_[member::hurry].bold = true;
+    text(member::scoreCaption, "Score", 60, 18, 12);
+    text(member::nameCaption, "Name", 60, 18, 12);
+    text(member::lettersTurn, "The letters turn!", 140, 18, 12);
+    text(member::tenBest, "Ten best", 120, 18, 12);
+    text(member::tickTock, "Tick tock", 100, 18, 12);
+    text(member::loading, "Loading...", 100, 16, 10).color = 0x999999;
+    members_[member::letsGo].bold = members_[member::resetCaption].bold = true;
 
     // ---- Fields ----
     for (const FieldRow& f : kFields) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/SpanProgram.h"
+#include "movie/MemberNames.h"
 #include "movie/MovieLayout.h"
 #include "tools/author/Plan.h"
 #include "tools/author/Questions.h"
@@ -24,22 +25,32 @@ constexpr int32_t kOffStage = -300;
 // The clock face's centre in the question frames.
 constexpr int32_t kClockY = 150;
 // The disc under the kind to count.
-constexpr int32_t kSampleDisc = 150;
+constexpr int32_t kSampleDisc = member::decoration(20);
 
 // Small pictures that dress a screen where it has room.
-constexpr int32_t kDecor[] = {131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141,
-                              142, 143, 144, 145, 146, 147, 148, 149, 150, 126, 225};
+constexpr int32_t kDecor[] = {
+    member::decoration(1),  member::decoration(2),  member::decoration(3),  member::decoration(4),
+    member::decoration(5),  member::decoration(6),  member::decoration(7),  member::decoration(8),
+    member::decoration(9),  member::decoration(10), member::decoration(11), member::decoration(12),
+    member::decoration(13), member::decoration(14), member::decoration(15), member::decoration(16),
+    member::decoration(17), member::decoration(18), member::decoration(19), member::decoration(20),
+    member::star,           member::sparkle};
 constexpr int32_t kDecorCount = static_cast<int32_t>(sizeof kDecor / sizeof kDecor[0]);
 
 int32_t numberMember(int32_t n) {
     if (n < 0 || n > 20) throw std::logic_error("no picture for " + std::to_string(n));
-    return n == 0 ? 29 : 30 + n;
+    return member::num(n);
+}
+
+// The kinds to count: 0 to 3 the clubs, 4 to 7 the fruits.
+int32_t countable(int32_t kind) {
+    return kind < 4 ? member::club(kind + 1) : member::fruit(kind - 3);
 }
 
 int32_t letterMember(char c) {
     const int32_t index = layout::letterKeyIndex(c);
     if (index < 0) throw std::logic_error("no key for a letter");
-    return 261 + layout::letterKeyMemberIndex(index);
+    return member::key(layout::letterKeyMemberIndex(index));
 }
 
 class Planner {
@@ -157,153 +168,162 @@ void Planner::loadingAndTitle() {
     const layout::StagePoint bar = layout::loadingBar.at;
     // The title's run-in to the menu.
     const int32_t runIn = titleScreenFrame + 1, runInEnd = layout::menuFrame - 1;
-    frameScript(span::loadingBar, loadingFrame, loadingFrame, 291);
-    at(2, loadingFrame, loadingFrame, 4, 293, 120, 143);
-    at(3, loadingFrame, loadingFrame, 5, 292, 70, 170, inkFree);
-    at(4, loadingFrame, loadingFrame, layout::loadingBar.channel - 1, 294, bar.x, bar.y);
-    at(5, loadingFrame, loadingFrame, layout::loadingBar, 295).add(op::kStretch, 1);
+    frameScript(span::loadingBar, loadingFrame, loadingFrame, member::loadingBar);
+    at(2, loadingFrame, loadingFrame, 4, member::maximage, 120, 143);
+    at(3, loadingFrame, loadingFrame, 5, member::loading, 70, 170, inkFree);
+    at(4, loadingFrame, loadingFrame, layout::loadingBar.channel - 1, member::loadingTrack, bar.x,
+       bar.y);
+    at(5, loadingFrame, loadingFrame, layout::loadingBar, member::loadingFill).add(op::kStretch, 1);
 
-    at(6, titleFrame, lastFrame, 1, 21, layout::stageCentre.x, layout::stageCentre.y);
-    at(span::titleLogo, titleFrame, layout::menuFrame, 2, 60, 120, 48, fadesIn).add(op::kInk, 36);
-    at(8, titleFrame, runInEnd, 5, 221, 120, 160, animatable).add(op::kInk, 36);
-    at(span::quitButton, titleFrame, lastFrame, layout::quitButton, 24);
-    replaceWords(at(10, titleFrame, lastFrame, 66, 195, 15, -14),
-                 {9, 1, 10, 195, 0, 15, 1, -14, 3, 36, 4, 48, 5, 13, 11, 1, 2, 1});
+    at(6, titleFrame, lastFrame, 1, member::background, layout::stageCentre.x,
+       layout::stageCentre.y);
+    at(span::titleLogo, titleFrame, layout::menuFrame, 2, member::titleLogo, 120, 48, fadesIn)
+        .add(op::kInk, 36);
+    at(8, titleFrame, runInEnd, 5, member::titlePicture, 120, 160, animatable).add(op::kInk, 36);
+    at(span::quitButton, titleFrame, lastFrame, layout::quitButton, member::q);
+    replaceWords(at(10, titleFrame, lastFrame, 66, member::freeMemory, 15, -14),
+                 {9, 1, 10, member::freeMemory, 0, 15, 1, -14, 3, 36, 4, 48, 5, 13, 11, 1, 2, 1});
 
-    frameScript(span::titleScreen, titleScreenFrame, titleScreenFrame, 6);
-    at(span::titleGuide, titleScreenFrame, 9, 3, 230, 212, 250, fadesIn);
-    at(13, titleScreenFrame, titleScreenFrame, layout::titlePrompt, 81, inkFree);
-    at(14, titleScreenFrame, runInEnd, 6, 225, 206, 96, animatable | inkFree);
-    at(span::soundSwitch, titleScreenFrame, lastFrame, layout::soundSwitch, 25);
+    frameScript(span::titleScreen, titleScreenFrame, titleScreenFrame, member::titleScreen);
+    at(span::titleGuide, titleScreenFrame, 9, 3, member::owl, 212, 250, fadesIn);
+    at(13, titleScreenFrame, titleScreenFrame, layout::titlePrompt, member::tapToStart, inkFree);
+    at(14, titleScreenFrame, runInEnd, 6, member::sparkle, 206, 96, animatable | inkFree);
+    at(span::soundSwitch, titleScreenFrame, lastFrame, layout::soundSwitch, member::soundOn);
     // The run-in: the menu's buttons and banner slide in from the right.
     for (int32_t i = 0; i < 4; ++i) {
-        at(16 + i, runIn, runInEnd, 7 + i, 111 + i, 330,
+        at(16 + i, runIn, runInEnd, 7 + i, member::menuTest + i, 330,
            layout::menuButtons[static_cast<size_t>(i)].at.y, animatable);
     }
-    at(20, runIn, runInEnd, 11, 71, 330, 106, animatable);
+    at(20, runIn, runInEnd, 11, member::menuBanner, 330, 106, animatable);
 }
 
 void Planner::menuAndTest() {
     using layout::menuFrame;
     using layout::testIntroFrame;
-    frameScript(span::menuScript, menuFrame, menuFrame, 5);
-    at(22, menuFrame, menuFrame, 3, 71, 120, 106);
+    frameScript(span::menuScript, menuFrame, menuFrame, member::loopFrame);
+    at(22, menuFrame, menuFrame, 3, member::menuBanner, 120, 106);
     for (int32_t i = 0; i < span::menuButtons.count; ++i) {
         at(span::menuButtons.first + i, menuFrame, menuFrame,
-           layout::menuButtons[static_cast<size_t>(i)], 111 + i);
+           layout::menuButtons[static_cast<size_t>(i)], member::menuTest + i);
     }
-    at(27, menuFrame, menuFrame, 9, 225, 222, 100);
-    at(28, 16, 20, 3, 72, 120, 146, animatable);
-    SpanPlan& badge = at(29, 16, 18, 5, 224, 187, 169);
+    at(27, menuFrame, menuFrame, 9, member::sparkle, 222, 100);
+    at(28, 16, 20, 3, member::testIntroPicture, 120, 146, animatable);
+    SpanPlan& badge = at(29, 16, 18, 5, member::runInBadge, 187, 169);
     badge.add(op::kBlendLevel, 128);
     badge.add(op::kWait, 1);
     badge.add(op::kBlendLevel, 92);
     badge.add(op::kWait, 1);
     badge.add(op::kBlendLevel, 51);
-    at(30, 16, 19, 6, 126, 40, 80, animatable | inkFree);
-    at(31, 16, 19, 7, 222, 330, 60, animatable);
-    at(32, 17, 19, 8, 227, 200, 90, animatable);
+    at(30, 16, 19, 6, member::star, 40, 80, animatable | inkFree);
+    at(31, 16, 19, 7, member::testBanner, 330, 60, animatable);
+    at(32, 17, 19, 8, member::balloon, 200, 90, animatable);
 
-    frameScript(span::testIntroScript, testIntroFrame, testIntroFrame, 5);
-    at(34, testIntroFrame, testIntroFrame, 2, 222, 120, 50);
-    at(span::testIntroStart, testIntroFrame, testIntroFrame, layout::testIntroStart, 118);
-    at(36, testIntroFrame, testIntroFrame, 6, 59, 65, 240, inkFree);
-    at(span::testIntroBack, testIntroFrame, testIntroFrame, layout::testIntroBack, 116);
-    at(38, testIntroFrame, testIntroFrame, 8, 77, 70, 282, inkFree);
+    frameScript(span::testIntroScript, testIntroFrame, testIntroFrame, member::loopFrame);
+    at(34, testIntroFrame, testIntroFrame, 2, member::testBanner, 120, 50);
+    at(span::testIntroStart, testIntroFrame, testIntroFrame, layout::testIntroStart,
+       member::startButton);
+    at(36, testIntroFrame, testIntroFrame, 6, member::letsGo, 65, 240, inkFree);
+    at(span::testIntroBack, testIntroFrame, testIntroFrame, layout::testIntroBack,
+       member::backButton);
+    at(38, testIntroFrame, testIntroFrame, 8, member::con1, 70, 282, inkFree);
     const int32_t texts = span::testIntroTexts.first;
-    at(texts, testIntroFrame, testIntroFrame, 11, 82, 20, 190, fadesIn | inkFree);
-    at(texts + 1, testIntroFrame, testIntroFrame, 12, 83, 20, 210, fadesIn | inkFree);
+    at(texts, testIntroFrame, testIntroFrame, 11, member::eightGames, 20, 190, fadesIn | inkFree);
+    at(texts + 1, testIntroFrame, testIntroFrame, 12, member::beQuick, 20, 210, fadesIn | inkFree);
 }
 
 void Planner::resultBoardSign() {
     // The test result: each game's points beside its icon, the total, the age.
     const int32_t result = layout::resultFrame;
     const int32_t shown = span::resultSprites.first;  // all of them fade in
-    frameScript(span::resultScript, result, result, 15);
-    at(shown, result, result, 2, 84, 20, 28, fadesIn | inkFree);
+    frameScript(span::resultScript, result, result, member::testF);
+    at(shown, result, result, 2, member::yourResult, 20, 28, fadesIn | inkFree);
     for (int32_t g = 0; g < 8; ++g) {
-        at(shown + 1 + g, result, result, 3 + g, 241 + g, 90 + (g % 2) * 90, 82 + (g / 2) * 30,
-           fadesIn | inkFree);
+        at(shown + 1 + g, result, result, 3 + g, member::soc(g + 1), 90 + (g % 2) * 90,
+           82 + (g / 2) * 30, fadesIn | inkFree);
     }
-    at(shown + 9, result, result, 11, 249, 110, 196, fadesIn | inkFree);
-    at(span::resultContinue, result, result, layout::resultContinue, 115, fadesIn);
-    at(shown + 11, result, result, 13, 250, 150, 252, fadesIn | inkFree);
+    at(shown + 9, result, result, 11, member::socTotal, 110, 196, fadesIn | inkFree);
+    at(span::resultContinue, result, result, layout::resultContinue, member::continueButton,
+       fadesIn);
+    at(shown + 11, result, result, 13, member::socAge, 150, 252, fadesIn | inkFree);
     for (int32_t g = 0; g < 8; ++g) {
-        SpanPlan& icon = at(shown + 12 + g, result, result, 14 + g, 61 + g, 70 + (g % 2) * 90,
-                            93 + (g / 2) * 30, fadesIn);
+        SpanPlan& icon = at(shown + 12 + g, result, result, 14 + g, member::game(g + 1),
+                            70 + (g % 2) * 90, 93 + (g / 2) * 30, fadesIn);
         icon.words[9] = 26;  // drawn small
         icon.words[11] = 26;
         icon.add(op::kStretch, 1);
     }
-    at(shown + 20, result, result, 26, 85, 40, 206, fadesIn | inkFree);
-    at(shown + 21, result, result, 27, 86, 60, 252, fadesIn | inkFree);
+    at(shown + 20, result, result, 26, member::totalCaption, 40, 206, fadesIn | inkFree);
+    at(shown + 21, result, result, 27, member::ageCaption, 60, 252, fadesIn | inkFree);
 
     // The high-score board.
     const int32_t board = layout::boardFrame;
     const int32_t faded = span::boardSprites.first;  // all of them fade in
-    frameScript(span::boardScript, board, board, 18);
-    at(faded, board, board, 2, 119, 120, 172, fadesIn);
-    at(span::boardBack, board, board, layout::boardBack, 116, fadesIn);
-    at(faded + 2, board, board, 4, 74, 20, 20, fadesIn | inkFree);
-    at(span::boardReset, board, board, layout::boardReset, 117, fadesIn);
-    at(faded + 4, board, board, 6, 251, 30, 74, fadesIn | inkFree);
-    at(faded + 5, board, board, 7, 252, 160, 74, fadesIn | inkFree);
-    at(faded + 6, board, board, 8, 77, 12, 290, fadesIn | inkFree);
-    at(faded + 7, board, board, 9, 255, 206, 36, fadesIn);
-    at(faded + 8, board, board, 10, 236, 30, 56, fadesIn | inkFree);
-    at(faded + 9, board, board, 11, 232, 152, 56, fadesIn | inkFree);
-    at(faded + 10, board, board, 12, 253, 60, 2, fadesIn | inkFree);
-    at(faded + 11, board, board, 13, 75, 128, 290, fadesIn | inkFree);
-    at(faded + 12, board, board, 14, 231, 120, 50, fadesIn);
+    frameScript(span::boardScript, board, board, member::prepareHiSocBoard);
+    at(faded, board, board, 2, member::hiScorePanel, 120, 172, fadesIn);
+    at(span::boardBack, board, board, layout::boardBack, member::backButton, fadesIn);
+    at(faded + 2, board, board, 4, member::highScoresTitle, 20, 20, fadesIn | inkFree);
+    at(span::boardReset, board, board, layout::boardReset, member::resetButton, fadesIn);
+    at(faded + 4, board, board, 6, member::hiName, 30, 74, fadesIn | inkFree);
+    at(faded + 5, board, board, 7, member::hiScore, 160, 74, fadesIn | inkFree);
+    at(faded + 6, board, board, 8, member::con1, 12, 290, fadesIn | inkFree);
+    at(faded + 7, board, board, 9, member::trophy, 206, 36, fadesIn);
+    at(faded + 8, board, board, 10, member::nameCaption, 30, 56, fadesIn | inkFree);
+    at(faded + 9, board, board, 11, member::scoreCaption, 152, 56, fadesIn | inkFree);
+    at(faded + 10, board, board, 12, member::tenBest, 60, 2, fadesIn | inkFree);
+    at(faded + 11, board, board, 13, member::resetCaption, 128, 290, fadesIn | inkFree);
+    at(faded + 12, board, board, 14, member::boardRule, 120, 50, fadesIn);
 
     // Name entry: three rows of keys as on a phone.
     const int32_t sign = layout::signFrame;
-    frameScript(span::signScript, sign, sign, 5);
-    at(79, sign, sign, 2, 122, 120, 198);
-    at(80, sign, sign, 3, 256, 20, 112, inkFree);
+    frameScript(span::signScript, sign, sign, member::loopFrame);
+    at(79, sign, sign, 2, member::keyboardTray, 120, 198);
+    at(80, sign, sign, 3, member::signName, 20, 112, inkFree);
     for (int32_t index = 0; index < layout::kLetterKeys; ++index) {
         const layout::StagePoint key = layout::letterKeyAt(index);
         at(span::keys.first + index, sign, sign, layout::letterKeyChannel(index),
-           261 + layout::letterKeyMemberIndex(index), key.x, key.y);
+           member::key(layout::letterKeyMemberIndex(index)), key.x, key.y);
     }
     at(span::keys.first + layout::kLetterKeys, sign, sign, layout::deleteKey,
-       261 + layout::deleteKeyMemberIndex());
-    at(span::keys.first + layout::kLetterKeys + 1, sign, sign, layout::okKey, 288);
-    at(109, sign, sign, 34, 87, 20, 150, inkFree);
-    at(110, sign, sign, 35, 230, 212, 80);
-    at(111, sign, sign, 36, 233, 110, 42);
-    at(112, sign, sign, 37, 126, 26, 80, inkFree);
+       member::key(layout::deleteKeyMemberIndex()));
+    at(span::keys.first + layout::kLetterKeys + 1, sign, sign, layout::okKey, member::ok);
+    at(109, sign, sign, 34, member::typeYourName, 20, 150, inkFree);
+    at(110, sign, sign, 35, member::owl, 212, 80);
+    at(111, sign, sign, 36, member::keyboardHeader, 110, 42);
+    at(112, sign, sign, 37, member::star, 26, 80, inkFree);
 }
 
 void Planner::selectAndStepOver() {
     const int32_t select = layout::selectFrame;
-    frameScript(span::selectScript, select, select, 5);
+    frameScript(span::selectScript, select, select, member::loopFrame);
     // The banner stands in the channel before the first game's button, which
     // fades in once the banner shows.
-    at(114, select, select, layout::firstSelectChannel - 1, 123, 120, 40);
+    at(114, select, select, layout::firstSelectChannel - 1, member::chooseGame, 120, 40);
     for (int32_t g = 1; g <= layout::kGameCount; ++g) {
-        at(span::selectButtons.first + g - 1, select, select, layout::selectButton(g), 60 + g)
+        at(span::selectButtons.first + g - 1, select, select, layout::selectButton(g),
+           member::game(g))
             .add(op::kBlendLevel, 0);
     }
-    at(span::selectBack, select, select, layout::selectBack, 116);
-    at(124, select, select, 15, 77, 70, 292, inkFree);
+    at(span::selectBack, select, select, layout::selectBack, member::backButton);
+    at(124, select, select, 15, member::con1, 70, 292, inkFree);
 
     const int32_t end = layout::stepOverFrame, held = layout::stepOverHeldFrame;
     const int32_t faded = span::stepOverSprites.first;  // all of them fade in
-    at(faded, end, held, 2, 229, 120, 150, fadesIn);
-    at(faded + 1, end, held, 3, 151, 20, 84, fadesIn | inkFree);
-    SpanPlan& points = at(faded + 2, end, held, 4, 56, 96, 150, fadesIn | inkFree);
+    at(faded, end, held, 2, member::endPanel, 120, 150, fadesIn);
+    at(faded + 1, end, held, 3, member::wellDone, 20, 84, fadesIn | inkFree);
+    SpanPlan& points = at(faded + 2, end, held, 4, member::points, 96, 150, fadesIn | inkFree);
     points.add(op::kColor, 0x0066FF);
-    at(span::stepOverGameName, end, held, layout::stepOverGameNameChannel, 301, 70, 116,
-       fadesIn | inkFree);
-    at(faded + 4, end, held, 6, 152, 20, 152, fadesIn | inkFree);
-    at(span::stepOverPlaceholder, end, end, layout::stepOverContinue, 118);
+    at(span::stepOverGameName, end, held, layout::stepOverGameNameChannel, member::gameName(1), 70,
+       116, fadesIn | inkFree);
+    at(faded + 4, end, held, 6, member::pointsCaption, 20, 152, fadesIn | inkFree);
+    at(span::stepOverPlaceholder, end, end, layout::stepOverContinue, member::startButton);
 
-    frameScript(span::stepOverScript, held, held, 5);
-    at(span::stepOverContinue, held, held, layout::stepOverContinue, 118);
-    at(133, held, held, layout::stepOverContinueCaption, 77, 70, 246, inkFree);
-    at(span::stepOverBack, held, held, layout::stepOverBack, 116).add(op::kBlendLevel, 0);
-    at(135, held, held, layout::stepOverBackCaption, 80, 70, 286, inkFree).add(op::kBlendLevel, 0);
+    frameScript(span::stepOverScript, held, held, member::loopFrame);
+    at(span::stepOverContinue, held, held, layout::stepOverContinue, member::startButton);
+    at(133, held, held, layout::stepOverContinueCaption, member::con1, 70, 246, inkFree);
+    at(span::stepOverBack, held, held, layout::stepOverBack, member::backButton)
+        .add(op::kBlendLevel, 0);
+    at(135, held, held, layout::stepOverBackCaption, member::con2a, 70, 286, inkFree)
+        .add(op::kBlendLevel, 0);
 }
 
 }  // namespace
@@ -334,21 +354,35 @@ void Planner::intro(int32_t g) {
     const int32_t fakeChannel = kPlaceholderChannel[g];
     const int32_t fakeId = span::game(g).introPlaceholder;
     expect(span::game(g).first, f, 2);
-    put(f, held, 2, 210 + g, 120, 128, animatable);
-    put(f, held, 3, 60 + g, 120, 202, animatable);
+    put(f, held, 2, member::gameIntro(g), 120, 128, animatable);
+    put(f, held, 3, member::game(g), 120, 202, animatable);
     // The picture carries the game's name; its white text would not read
     // on the sky.
-    put(f, animationEnd, 4, 300 + g, kOffStage, 40, inkFree);
+    put(f, animationEnd, 4, member::gameName(g), kOffStage, 40, inkFree);
     // The channels that carry a behaviour of their own in this intro.
     const int32_t special = g == 3 || g == 4 ? 9 : g == 7 ? 18 : fakeChannel;
     const int32_t specialEnd = g == 4 ? 10 : special;
     // Words that cheer the player on (those that do not suit the game wait
     // off the stage), then small pictures, up to the button.
     static const int32_t words[8][4] = {
-        {153, 154, 155, 196}, {153, 154, 156, 88}, {153, 154, 157, 228}, {153, 154, 237, 158},
-        {153, 154, 158, 159}, {153, 154, 160, 59}, {153, 154, 254, 157}, {153, 154, 159, 160}};
+        {member::ready, member::go, member::tapANumber, member::freeMemoryCaption},
+        {member::ready, member::go, member::watchClosely, member::pickAGame},
+        {member::ready, member::go, member::thinkFast, member::hurry},
+        {member::ready, member::go, member::lettersTurn, member::countWell},
+        {member::ready, member::go, member::countWell, member::lookAgain},
+        {member::ready, member::go, member::youCanDoIt, member::letsGo},
+        {member::ready, member::go, member::tickTock, member::thinkFast},
+        {member::ready, member::go, member::lookAgain, member::youCanDoIt}};
     static const std::vector<int32_t> pictures[9] = {
-        {}, {223, 226}, {58, 124}, {121}, {73}, {235}, {185, 189, 192, 193}, {}, {166, 167, 168}};
+        {},
+        {member::medal, member::ribbon},
+        {member::endBanner, member::nameBox},
+        {member::namePanel},
+        {member::scorePanel},
+        {member::selectFoot},
+        {member::walker, member::finishLine, member::arr1, member::arr2},
+        {},
+        {member::leftWeight, member::choiceWeight, member::pan}};
     pool_ = &pictures[g];
     poolNext_ = 0;
     int32_t channel = 5;
@@ -358,8 +392,9 @@ void Planner::intro(int32_t g) {
         // "Ready?" over the picture, "Go!" under the sign, the rest below.
         const int32_t word = words[g - 1][i];
         const int32_t x = i == 0 ? 60 : i == 1 ? 80 : i % 2 ? 120 : 0;
-        const bool off =
-            (g == 1 && word == 196) || (g == 2 && word == 88) || (g == 4 && word == 158);
+        const bool off = (g == 1 && word == member::freeMemoryCaption) ||
+                         (g == 2 && word == member::pickAGame) ||
+                         (g == 4 && word == member::countWell);
         put(f, animationEnd, channel, word, off ? kOffStage : x,
             i == 0   ? 48
             : i == 1 ? 232
@@ -369,8 +404,9 @@ void Planner::intro(int32_t g) {
     }
     if (g == 3) {
         fillTo(821, f, animationEnd, 9, 5, animatable);
-        SpanPlan& star = score_.sprite(f, held, 9, 120, 99, 171);
-        replaceWords(star, {9, 1, 10, 120, 0, 99, 1, 171, 2, 1, 3, 36, 4, 26, 5, 26, 12, -5898240});
+        SpanPlan& star = score_.sprite(f, held, 9, member::turningStar, 99, 171);
+        replaceWords(star, {9, 1, 10, member::turningStar, 0, 99, 1, 171, 2, 1, 3, 36, 4, 26, 5, 26,
+                            12, -5898240});
     }
     if (g == 4) {
         fillTo(span::introTurningLetters[0], f, animationEnd, 9, 5, animatable);
@@ -379,14 +415,14 @@ void Planner::intro(int32_t g) {
     }
     if (g == 7) {
         fillTo(span::introClock, f, animationEnd, 18, 5, animatable);
-        put(f, held, 18, 194, 180, 202);
+        put(f, held, 18, member::smallClock, 180, 202);
     }
     // Decorations after a behaviour's channel must not shift its span.
     fillTo(fakeId, f, animationEnd, fakeChannel, special == fakeChannel ? 5 : specialEnd + 1,
            animatable);
     if (poolNext_ != pool_->size()) throw std::logic_error("an intro leaves pictures out");
     pool_ = nullptr;
-    put(f, animationEnd, fakeChannel, 118, 120, 280);
+    put(f, animationEnd, fakeChannel, member::startButton, 120, 280);
 }
 
 void Planner::gameFrames(int32_t g, int32_t nextStart) {
@@ -398,35 +434,35 @@ void Planner::gameFrames(int32_t g, int32_t nextStart) {
     const int32_t n = layout::questionCount(g);
     intro(g);
 
-    frameScript(ids.introScript, held, held, 5);
-    at(ids.introStart, held, held, layout::introStart, 118);
-    put(held, held, 5, 90, 70, 242, inkFree);
-    at(ids.introBack, held, held, layout::introBack, 116);
-    put(held, held, 7, 77, 70, 286, inkFree);
+    frameScript(ids.introScript, held, held, member::loopFrame);
+    at(ids.introStart, held, held, layout::introStart, member::startButton);
+    put(held, held, 5, member::con2b, 70, 242, inkFree);
+    at(ids.introBack, held, held, layout::introBack, member::backButton);
+    put(held, held, 7, member::con1, 70, 286, inkFree);
 
-    frameScript(ids.startScript, between, between, 2);
-    put(between, end, 2, 30, 120, 48);
-    put(between, end, 3, 300 + g, 10, 42, inkFree);
-    put(between, end, 4, 55, 117, 34, inkFree);
-    SpanPlan& points = put(between, end, 5, 56, 182, 41, inkFree);
+    frameScript(ids.startScript, between, between, member::gameStart);
+    put(between, end, 2, member::questionBar, 120, 48);
+    put(between, end, 3, member::gameName(g), 10, 42, inkFree);
+    put(between, end, 4, member::timeLeft, 117, 34, inkFree);
+    SpanPlan& points = put(between, end, 5, member::points, 182, 41, inkFree);
     if (g <= 2) points.add(op::kColor, 0x0066FF);
 
-    frameScript(ids.questionScript, q1, layout::lastQuestionFrame(g), 1);
-    if (g == 4) put(q1, end, 9, 237, 50, 80, inkFree);
-    put(q1, end, 10, 90 + g, 5, 239, inkFree);
+    frameScript(ids.questionScript, q1, layout::lastQuestionFrame(g), member::gameRunning);
+    if (g == 4) put(q1, end, 9, member::lettersTurn, 50, 80, inkFree);
+    put(q1, end, 10, member::instruction(g), 5, 239, inkFree);
     // The buttons carry 1 to 4 where the answer is a button's own number
     // (the sums) or place (the roads); elsewhere each question puts its own
     // options on them, and the numbers wait off the stage.
     const bool numbered = g == 1 || g == 6;
     for (int32_t b = 1; b <= layout::kAnswerButtons; ++b) {
-        at(ids.firstAnswer + b - 1, q1, end, layout::answerButton(b), 22);
+        at(ids.firstAnswer + b - 1, q1, end, layout::answerButton(b), member::buttom1);
         const layout::StagePoint number = layout::answerNumber(b);
-        put(q1, end, layout::firstAnswerNumberChannel + b - 1, 30 + b,
+        put(q1, end, layout::firstAnswerNumberChannel + b - 1, member::num(b),
             numbered ? number.x : kOffStage, number.y)
             .add(op::kInk, 36);
     }
     if (g == 7) {
-        put(q1, end, 19, 186, 120, kClockY);
+        put(q1, end, 19, member::clockFace, 120, kClockY);
         for (int32_t ch = 20; ch <= 26; ++ch) {
             const int32_t i = ch - 20;
             put(q1, end, ch, kDecor[(i * 3) % kDecorCount], i < 4 ? 28 : 212,
@@ -434,13 +470,13 @@ void Planner::gameFrames(int32_t g, int32_t nextStart) {
         }
     }
     const layout::StagePoint parked = layout::feedbackPoints.at;
-    replaceWords(
-        put(q1, end, layout::feedbackPoints.channel, 109, parked.x, parked.y),
-        {9, 1, 10, 109, 0, parked.x, 1, parked.y, 3, 36, 4, 40, 5, 20, 11, 1, 2, 1, 11, 38, 2, 0});
-    at(ids.questionBack, q1, end, layout::questionBack, 76);
+    replaceWords(put(q1, end, layout::feedbackPoints.channel, member::po1, parked.x, parked.y),
+                 {9,  1, 10, member::po1, 0, parked.x, 1, parked.y, 3,  36, 4,
+                  40, 5, 20, 11,          1, 2,        1, 11,       38, 2,  0});
+    at(ids.questionBack, q1, end, layout::questionBack, member::backToTitle);
     // The first question's pictures, in the channels before it, come later:
     // the clock's id (span::questionClock) is checked with the finished score.
-    if (g == 7) put(q1, end, 32, 194, 205, 96);
+    if (g == 7) put(q1, end, 32, member::smallClock, 205, 96);
 
     // The questions, with as many sprites each as the block of spans holds.
     std::vector<const Question*> qs;
@@ -464,7 +500,7 @@ void Planner::gameFrames(int32_t g, int32_t nextStart) {
     for (int32_t i = 0; i < n; ++i) {
         questionFrame(g, *qs[static_cast<size_t>(i)], q1 + i, budget[static_cast<size_t>(i)]);
         if (i == 0)
-            put(q1, end, layout::feedbackSign.channel, 27, layout::feedbackSign.at.x,
+            put(q1, end, layout::feedbackSign.channel, member::sign1, layout::feedbackSign.at.x,
                 layout::feedbackSign.at.y);
     }
     expect(nextStart, end + 1, 0);
@@ -498,21 +534,21 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         case 1: {
             const auto& s = questions::calculation[static_cast<size_t>(qi)];
             content(31, numberMember(s.a), 53, 160);
-            content(32, s.op == '+' ? 51 : 52, 87, 160);
+            content(32, s.op == '+' ? member::plus : member::minus, 87, 160);
             content(33, numberMember(s.b), 121, 160);
-            content(34, 53, 157, 160);
-            content(35, 54, 191, 160);
+            content(34, member::equals, 157, 160);
+            content(35, member::questionMark, 191, 160);
             break;
         }
         case 2: {
             const auto& s = questions::blocks[static_cast<size_t>(qi)];
-            content(31, 125, 120, 204);
+            content(31, member::cubeFloor, 120, 204);
             int32_t channel = 32;
             const int32_t cols = static_cast<int32_t>(s.columns.size());
             for (int32_t c = 0; c < cols; ++c) {
                 for (int32_t level = 0; level < s.columns[static_cast<size_t>(c)]; ++level) {
-                    content(channel++, 161 + (c + level) % 4, 120 + (2 * c - (cols - 1)) * 13,
-                            186 - 26 * level);
+                    content(channel++, member::cube((c + level) % 4 + 1),
+                            120 + (2 * c - (cols - 1)) * 13, 186 - 26 * level);
                 }
             }
             numbers(channel);
@@ -520,13 +556,13 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         }
         case 3: {
             const auto& s = questions::jigsaw[static_cast<size_t>(qi)];
-            content(31, 171 + s.theme * 4 + s.gap, 120, 150);
+            content(31, member::jigsawPicture(s.theme * 4 + s.gap + 1), 120, 150);
             for (int32_t i = 0; i < 4; ++i) {
                 // Upright, as the gap is: a turn of 0 keeps the frame's
                 // programs as they were when the pieces turned.
-                SpanPlan& piece =
-                    content(32 + i, 179 + std::stoi(q.options[static_cast<size_t>(i)]),
-                            onButton(i).x, onButton(i).y);
+                SpanPlan& piece = content(
+                    32 + i, member::jigsawPiece(std::stoi(q.options[static_cast<size_t>(i)]) + 1),
+                    onButton(i).x, onButton(i).y);
                 piece.add(op::kRotation, 0);
             }
             break;
@@ -541,7 +577,7 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
             };
             for (int32_t i = 0; i < 5; ++i) {
                 const char c = static_cast<char>(s.first + s.step * i);
-                letter(i == s.missing ? 54 : letterMember(c), 40 + 40 * i, 150);
+                letter(i == s.missing ? member::questionMark : letterMember(c), 40 + 40 * i, 150);
             }
             for (int32_t i = 0; i < 4; ++i) {
                 letter(letterMember(q.options[static_cast<size_t>(i)][0]), onButton(i).x,
@@ -553,7 +589,7 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
             const auto& s = questions::count[static_cast<size_t>(qi)];
             // The kind to count, on its disc in the corner, apart from the rest.
             content(31, kSampleDisc, 30, 98);
-            SpanPlan& kind = content(32, 101 + s.kind, 30, 98);
+            SpanPlan& kind = content(32, countable(s.kind), 30, 98);
             kind.add(op::kStretch, 1);
             std::vector<int32_t> items(static_cast<size_t>(s.many), s.kind);
             items.insert(items.end(), s.others.begin(), s.others.end());
@@ -561,7 +597,7 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
             for (size_t i = 0; i < items.size(); ++i) {
                 // Spread over a 5 x 3 grid, in an order that mixes the kinds.
                 const int32_t cell = static_cast<int32_t>((i * 7 + static_cast<size_t>(qi)) % 15);
-                content(channel++, 101 + items[i], 72 + (cell % 5) * 34 + (cell / 5) % 2 * 10,
+                content(channel++, countable(items[i]), 72 + (cell % 5) * 34 + (cell / 5) % 2 * 10,
                         116 + (cell / 5) * 38);
             }
             numbers(channel);
@@ -571,14 +607,15 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
             break;  // laid out by the forked road's marks, below
         case 7: {
             const auto& s = questions::clock[static_cast<size_t>(qi)];
-            content(31, 187, 120, kClockY, keyed).add(op::kRotation, degrees(30.0 * (s.hour % 12)));
-            content(33, 188, 120, kClockY, keyed);
+            content(31, member::hourHand, 120, kClockY, keyed)
+                .add(op::kRotation, degrees(30.0 * (s.hour % 12)));
+            content(33, member::minuteHand, 120, kClockY, keyed);
             numbers(34);
             break;
         }
         case 8: {
             const auto& s = questions::balance[static_cast<size_t>(qi)];
-            content(31, 165, 120, 150);
+            content(31, member::balance, 120, 150);
             int32_t channel = 32;
             // The weights stand on the pans, centred on each, apart so that
             // none hides another.
@@ -601,13 +638,14 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
         const int32_t mark = span::roadMarks[static_cast<size_t>(qi)];
         int32_t before = mark - 1 - score_.countBefore(frame, 31);
         if (before < 1 || before > 4) throw std::logic_error("road frame cannot hold its marks");
-        content(31, 183, 120, 152);
+        content(31, member::forkedRoad, 120, 152);
         // Trees and rocks would stand on the roads: they wait off the stage.
         for (int32_t i = 1; i < before; ++i)
-            content(31 + i, i % 2 ? 190 : 191, kOffStage, 120 + 40 * i, tiltable | inkFree);
+            content(31 + i, i % 2 ? member::tree : member::rock, kOffStage, 120 + 40 * i,
+                    tiltable | inkFree);
         expect(mark, frame, 35);
         // The flag at the end of the road that leads up to its button.
-        content(35, 184, onButton(s.goal - 1).x + 4, 104, keyed);
+        content(35, member::goalFlag, onButton(s.goal - 1).x + 4, 104, keyed);
         const int32_t nextGame = span::game(7).first;
         const int32_t next =
             qi + 1 < marks ? span::roadMarks[static_cast<size_t>(qi + 1)] : nextGame + 1;
@@ -621,8 +659,11 @@ void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t
             after = nextGame - 1 - mark;
         }
         if (qi == 0) --after;  // the feedback sign starts here too
-        static const int32_t scenery[] = {190, 191, 190, 126, 191, 190, 225, 191, 190,
-                                          191, 190, 126, 191, 190, 225, 191, 190, 191};
+        static const int32_t scenery[] = {member::tree, member::rock, member::tree,    member::star,
+                                          member::rock, member::tree, member::sparkle, member::rock,
+                                          member::tree, member::rock, member::tree,    member::star,
+                                          member::rock, member::tree, member::sparkle, member::rock,
+                                          member::tree, member::rock};
         for (int32_t i = 0; i < after; ++i) {
             // The scenery dims after an answer in its own channels; what they
             // cannot hold waits in the channels after the mark.
