@@ -135,107 +135,136 @@ const MemberPlan& Cast::operator[](int32_t num) const {
 }
 
 Cast::Cast() {
+    scripts();
+    questionPieces();
+    screenPictures();
+    gamePictures();
+    decorations();
+    keyboard();
+    depths();
+    captions();
+    words();
+    fields();
+    sounds();
+}
+
+void Cast::scripts() {
     for (const ScriptRow& s : kScripts)
         add(MemberKind::script, s.num, s.name).scriptKind = s.kind;
+}
 
-    // ---- Bitmaps ----
-    bitmap(member::background, 240, 320);  // the full-stage background
+// What every question frame shows: the stage, the buttons and their numbers,
+// the quit and sound buttons, the bar, the signs of an answer.
+void Cast::questionPieces() {
+    bitmap(member::background, 240, 320);
     bitmap(member::buttom1, 50, 46, "buttom_1");
     bitmap(member::buttom2, 50, 46, "buttom2");
-    for (int32_t n : {member::q, member::soundOn, member::soundOff})
-        bitmap(n, 26, 26);
-    members_[member::q].name = "Q";
-    members_[member::soundOn].name = "sound-on";
-    members_[member::soundOff].name = "sound-off";
+    bitmap(member::q, 26, 26, "Q");
+    bitmap(member::soundOn, 26, 26, "sound-on");
+    bitmap(member::soundOff, 26, 26, "sound-off");
     bitmap(member::sign1, 146, 146, "sign1");
     bitmap(member::sign2, 146, 146, "sign2");
+    bitmap(member::tOver, 146, 146, "t_over");
     bitmap(member::num0, 30, 28, "num_0").text = "0";
     for (int32_t i = 1; i <= 20; ++i)
         bitmap(member::num(i), 30, 28, "num_" + std::to_string(i)).text = std::to_string(i);
-    bitmap(member::questionBar, 222, 47);  // the top bar of the question frames
     bitmap(member::plus, 30, 28).text = "+";
     bitmap(member::minus, 30, 28).text = "-";
     bitmap(member::equals, 30, 28).text = "=";
     bitmap(member::questionMark, 30, 28).text = "?";
-    bitmap(member::endBanner, 200, 64);  // the end-of-game banner
-    bitmap(member::titleLogo, 210, 48);  // the title logo
-    for (int32_t g = 1; g <= 8; ++g)
+    bitmap(member::questionBar, 222, 47);
+    bitmap(member::backToTitle, 20, 20);
+}
+
+// The pictures of the screens around the games.
+void Cast::screenPictures() {
+    bitmap(member::maximage, 162, 50, "maximage");
+    for (int32_t n : {member::loadingTrack, member::loadingFill}) {
+        MemberPlan& bar = bitmap(n, 90, 2);
+        bar.regX = 0;  // grows from its left edge
+        bar.regY = 0;
+    }
+    bitmap(member::titleLogo, 210, 48);
+    bitmap(member::titlePicture, 200, 100);
+    bitmap(member::owl, 48, 48, "owl");  // the guide
+    bitmap(member::menuBanner, 180, 32);
+    const char* const menu[4] = {"Test", "Practice", "High scores", "Quit"};
+    for (int32_t i = 0; i < 4; ++i)
+        bitmap(member::menuTest + i, 180, 40).text = menu[i];
+    // Plain buttons, captioned by a text.
+    for (int32_t n : {member::continueButton, member::backButton, member::resetButton})
+        bitmap(n, 110, 36).text = "";
+    bitmap(member::startButton, 110, 40).text = "";
+    bitmap(member::testBanner, 200, 36);
+    bitmap(member::testIntroPicture, 200, 80);
+    bitmap(member::runInBadge, 91, 44);
+    bitmap(member::scorePanel, 220, 120);
+    bitmap(member::medal, 60, 60);
+    bitmap(member::hiScorePanel, 210, 236);
+    bitmap(member::boardRule, 200, 6);
+    bitmap(member::trophy, 32, 32);
+    bitmap(member::namePanel, 210, 70);
+    bitmap(member::nameBox, 160, 34);
+    bitmap(member::chooseGame, 200, 40).text = "Choose a game";
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
         bitmap(member::game(g), 52, 52, "game" + std::to_string(g));
-    bitmap(member::menuBanner, 180, 32);        // the menu's banner
-    bitmap(member::testIntroPicture, 200, 80);  // the test introduction's picture
-    bitmap(member::scorePanel, 220, 120);       // the result screen's score panel
-    bitmap(member::backToTitle, 20, 20);        // back to the title, in the questions
+        bitmap(member::gameIntro(g), 180, 90).text = kGameNames[g - 1];
+    }
+    bitmap(member::selectFoot, 210, 20);
+    bitmap(member::endBanner, 200, 64);
+    bitmap(member::endPanel, 210, 150);
+}
+
+// The games' own pictures, with the registration points they turn or stand on.
+void Cast::gamePictures() {
     const char* const clubs[4] = {"club1", "club2", "club3", "club4"};
     const char* const fruits[4] = {"fruit1", "fruit2", "fruit3", "fruit4"};
     for (int32_t i = 0; i < 4; ++i) {
         bitmap(member::club(i + 1), 28, 28, clubs[i]);
         bitmap(member::fruit(i + 1), 28, 28, fruits[i]);
     }
-    const char* const menu[4] = {"Test", "Practice", "High scores", "Quit"};
-    for (int32_t i = 0; i < 4; ++i)
-        bitmap(member::menuTest + i, 180, 40).text = menu[i];
-    bitmap(member::continueButton, 110, 36).text = "";  // continue (captioned by a text)
-    bitmap(member::backButton, 110, 36).text = "";      // back
-    bitmap(member::resetButton, 110, 36).text = "";     // reset
-    bitmap(member::startButton, 110, 40).text = "";     // start
-    bitmap(member::hiScorePanel, 210, 236);             // the high-score panel
-    bitmap(member::turningStar, 26, 26);                // a turning star in the jigsaw's intro
-    bitmap(member::namePanel, 210, 70);                 // the name-entry panel
-    bitmap(member::keyboardTray, 236, 184);             // the keyboard's tray, with the name's slot
-    bitmap(member::chooseGame, 200, 40).text = "Choose a game";
-    bitmap(member::nameBox, 160, 34);    // the name box
-    bitmap(member::cubeFloor, 200, 10);  // the floor under the cube stacks
-    bitmap(member::star, 24, 24);        // a star
-    for (int32_t i = 1; i <= 20; ++i)
-        bitmap(member::decoration(i), 32, 32);
     for (int32_t i = 1; i <= 4; ++i)
-        bitmap(member::cube(i), 26, 26);   // in four colours
-    bitmap(member::balance, 200, 100);     // the balance
-    members_[member::balance].regY = 20;   // hung from the beam
-    bitmap(member::leftWeight, 36, 30);    // the weight on the left pan
-    bitmap(member::choiceWeight, 36, 30);  // a weight to choose
-    bitmap(member::pan, 40, 12);           // a pan
+        bitmap(member::cube(i), 26, 26);  // in four colours
+    bitmap(member::cubeFloor, 200, 10);
+    bitmap(member::balance, 200, 100).regY = 20;  // hung from the beam
+    bitmap(member::leftWeight, 36, 30);
+    bitmap(member::choiceWeight, 36, 30);
+    bitmap(member::pan, 40, 12);
     for (int32_t i = 1; i <= 8; ++i)
         bitmap(member::jigsawPicture(i), 100, 100);  // with a gap
     for (int32_t i = 1; i <= 4; ++i)
         bitmap(member::jigsawPiece(i), 36, 36);
-    bitmap(member::forkedRoad, 210, 130);  // the forked road
-    bitmap(member::goalFlag, 24, 30);      // the goal flag
-    members_[member::goalFlag].regX = 3;
-    members_[member::goalFlag].regY = 29;
-    bitmap(member::walker, 24, 24);  // the walker
-    members_[member::walker].regY = 23;
-    bitmap(member::clockFace, 120, 120);  // the clock face
-    bitmap(member::hourHand, 10, 40);     // the hour hand, turning about its foot
-    members_[member::hourHand].regY = 35;
-    bitmap(member::minuteHand, 8, 46);  // the minute hand, short of the numbers
-    members_[member::minuteHand].regY = 42;
-    bitmap(member::finishLine, 200, 14);  // the road's finish line
-    bitmap(member::tree, 30, 36);         // a tree
-    members_[member::tree].regY = 35;
-    bitmap(member::rock, 24, 16);  // a rock
-    members_[member::rock].regY = 15;
+    bitmap(member::turningStar, 26, 26);  // in the jigsaw's intro
+    bitmap(member::forkedRoad, 210, 130);
+    MemberPlan& flag = bitmap(member::goalFlag, 24, 30);
+    flag.regX = 3;  // the foot of its pole
+    flag.regY = 29;
+    bitmap(member::walker, 24, 24).regY = 23;
+    bitmap(member::finishLine, 200, 14);
+    bitmap(member::tree, 30, 36).regY = 35;
+    bitmap(member::rock, 24, 16).regY = 15;
     bitmap(member::arr1, 30, 20, "arr1");
     bitmap(member::arr2, 30, 20, "arr2");
-    bitmap(member::smallClock, 26, 26);  // the small flashing clock
-    for (int32_t g = 1; g <= 8; ++g)
-        bitmap(member::gameIntro(g), 180, 90).text = kGameNames[g - 1];
-    bitmap(member::titlePicture, 200, 100);   // the title's picture
-    bitmap(member::testBanner, 200, 36);      // the test banner
-    bitmap(member::medal, 60, 60);            // the result's medal
-    bitmap(member::runInBadge, 91, 44);       // the test's run-in badge
-    bitmap(member::sparkle, 20, 20);          // a sparkle
-    bitmap(member::ribbon, 210, 30);          // a ribbon
-    bitmap(member::balloon, 40, 40);          // a balloon
-    bitmap(member::endPanel, 210, 150);       // the end-of-game panel
-    bitmap(member::owl, 48, 48, "owl");       // the guide
-    bitmap(member::boardRule, 200, 6);        // the board's rule
-    bitmap(member::keyboardHeader, 200, 24);  // the keyboard's header
-    bitmap(member::tOver, 146, 146, "t_over");
-    bitmap(member::selectFoot, 210, 20);  // the select screen's foot
-    bitmap(member::trophy, 32, 32);       // the trophy
-    // The keys follow the keyboard's rows, DEL among them where the layout
-    // puts its member; it is the wider one.
+    bitmap(member::clockFace, 120, 120);
+    bitmap(member::hourHand, 10, 40).regY = 35;   // turning about its foot
+    bitmap(member::minuteHand, 8, 46).regY = 42;  // short of the numbers
+    bitmap(member::smallClock, 26, 26);
+}
+
+void Cast::decorations() {
+    for (int32_t i = 1; i <= 20; ++i)
+        bitmap(member::decoration(i), 32, 32);
+    bitmap(member::star, 24, 24);
+    bitmap(member::sparkle, 20, 20);
+    bitmap(member::ribbon, 210, 30);
+    bitmap(member::balloon, 40, 40);
+}
+
+// The keys follow the keyboard's rows, DEL among them where the layout puts
+// its member; it is the wider one.
+void Cast::keyboard() {
+    bitmap(member::keyboardTray, 236, 184);  // with the name's slot
+    bitmap(member::keyboardHeader, 200, 24);
     int32_t letter = 0;
     for (const layout::KeyRow& row : layout::keyRows)
         for (const char c : row.letters)
@@ -243,12 +272,10 @@ Cast::Cast() {
                 .text = std::string(1, c);
     bitmap(member::key(layout::deleteKeyMemberIndex()), 40, 30, "DEL").text = "DEL";
     bitmap(member::ok, 46, 30, "OK").text = "OK";
-    bitmap(member::maximage, 162, 50, "maximage");
-    for (int32_t n : {member::loadingTrack, member::loadingFill}) {
-        MemberPlan& bar = bitmap(n, 90, 2);
-        bar.regX = 0;
-        bar.regY = 0;
-    }
+}
+
+// The pictures with an alpha channel, and the loading frame's few colours.
+void Cast::depths() {
     for (int32_t n : {member::q, member::soundOn, member::soundOff, member::sign1, member::sign2,
                       member::club(1), member::club(2), member::club(3), member::club(4),
                       member::fruit(1), member::fruit(2), member::fruit(3), member::fruit(4),
@@ -258,24 +285,29 @@ Cast::Cast() {
     }
     for (int32_t n : {member::maximage, member::loadingTrack, member::loadingFill})
         members_[n].depth = 8;
+}
 
-    // ---- Texts ----
+// The buttons' captions, and the games' names and instructions.
+void Cast::captions() {
     text(member::con1, "Back", 100, 20, 13, "con1");
     text(member::con2, "Continue", 100, 20, 13, "con2");
     text(member::con3, "Result", 100, 20, 13, "con3");
     text(member::con2a, "Cancel", 100, 20, 13, "con2a");
     text(member::con2b, "Start", 100, 20, 13, "con2b");
-    for (int32_t g = 1; g <= 8; ++g) {
+    text(member::resetCaption, "Reset", 100, 20, 13).bold = true;
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
         MemberPlan& name = text(member::gameName(g), kGameNames[g - 1], 100, 18, 12,
                                 "game" + std::to_string(g) + "_n");
         name.color = kWhite;
         name.bold = true;
-    }
-    for (int32_t g = 1; g <= 8; ++g)
         text(member::instruction(g), kInstructions[g - 1], 230, 15, 9);
-    text(member::letsGo, "Let's go!", 110, 20, 12);
+    }
+}
+
+// The screens' titles, labels and the words that cheer the player on.
+void Cast::words() {
+    text(member::letsGo, "Let's go!", 110, 20, 12).bold = true;
     text(member::highScoresTitle, "High scores", 200, 26, 18).bold = true;
-    text(member::resetCaption, "Reset", 100, 20, 13);
     text(member::tapToStart, "Tap to start", 160, 22, 14).bold = true;
     text(member::eightGames, "Eight games in a row.", 200, 18, 12);
     text(member::beQuick, "Be quick and be right!", 200, 18, 12);
@@ -284,8 +316,9 @@ Cast::Cast() {
     text(member::ageCaption, "Your age", 80, 18, 12);
     text(member::typeYourName, "Type your name", 200, 22, 14);
     text(member::pickAGame, "Pick a game", 120, 18, 12);
-    text(member::wellDone, "Well done!", 200, 30, 20).color = 0xCC00FF;
-    members_[member::wellDone].bold = true;
+    MemberPlan& wellDone = text(member::wellDone, "Well done!", 200, 30, 20);
+    wellDone.color = 0xCC00FF;
+    wellDone.bold = true;
     text(member::pointsCaption, "Points", 80, 18, 12);
     text(member::ready, "Ready?", 120, 26, 18).bold = true;
     text(member::go, "Go!", 80, 26, 18).bold = true;
@@ -296,17 +329,18 @@ Cast::Cast() {
     text(member::lookAgain, "Look again", 140, 18, 12);
     text(member::youCanDoIt, "You can do it", 140, 18, 12);
     text(member::freeMemoryCaption, "free memory (kB)", 120, 14, 9).color = 0x808080;
-    text(member::hurry, "Hurry!", 80, 22, 14).color = 0xFF0033;
-    members_[member::hurry].bold = true;
+    MemberPlan& hurry = text(member::hurry, "Hurry!", 80, 22, 14);
+    hurry.color = 0xFF0033;
+    hurry.bold = true;
     text(member::scoreCaption, "Score", 60, 18, 12);
     text(member::nameCaption, "Name", 60, 18, 12);
     text(member::lettersTurn, "The letters turn!", 140, 18, 12);
     text(member::tenBest, "Ten best", 120, 18, 12);
     text(member::tickTock, "Tick tock", 100, 18, 12);
     text(member::loading, "Loading...", 100, 16, 10).color = 0x999999;
-    members_[member::letsGo].bold = members_[member::resetCaption].bold = true;
+}
 
-    // ---- Fields ----
+void Cast::fields() {
     for (const FieldRow& f : kFields) {
         MemberPlan& m = add(MemberKind::field, f.num, f.name);
         m.width = f.width;
@@ -318,8 +352,9 @@ Cast::Cast() {
         m.fontStyle = f.fontStyle;
         m.text = f.text;
     }
+}
 
-    // ---- Sounds ----
+void Cast::sounds() {
     for (const SoundRow& s : kSounds)
         add(MemberKind::sound, s.num, s.name).loop = s.loop;
 }

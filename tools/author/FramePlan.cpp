@@ -151,6 +151,31 @@ class Planner {
     void intro(int32_t g);
     void questionFrame(int32_t g, const Question& q, int32_t frame, int32_t budget);
 
+    // A question frame being laid out: its question, its frame, and how many
+    // of the frame's share of sprites it has used.
+    struct QuestionFrame {
+        const Question& question;
+        int32_t frame;
+        size_t index;  // of the question in its game's table
+        int32_t used = 0;
+    };
+    // A sprite of the question, on its frame only.
+    SpanPlan& content(QuestionFrame& f, int32_t channel, int32_t member, int32_t x, int32_t y,
+                      uint32_t roles = inkFree);
+    // Where an option stands: on answer button 0 to 3.
+    static layout::StagePoint onButton(int32_t button);
+    void onButtons(QuestionFrame& f, int32_t firstChannel, const std::vector<int32_t>& members);
+    // The question's options as numbers on the buttons.
+    void numbersOnButtons(QuestionFrame& f, int32_t firstChannel);
+    void calculationQuestion(QuestionFrame& f);
+    void blocksQuestion(QuestionFrame& f);
+    void jigsawQuestion(QuestionFrame& f);
+    void alphabetQuestion(QuestionFrame& f);
+    void countQuestion(QuestionFrame& f);
+    void forkedRoadQuestion(QuestionFrame& f);
+    void clockQuestion(QuestionFrame& f);
+    void balanceQuestion(QuestionFrame& f);
+
     Score& score_;
     const std::vector<Question>& questions_;
     std::array<int32_t, 9> textsPerIntro_;
@@ -507,180 +532,210 @@ void Planner::gameFrames(int32_t g, int32_t nextStart) {
 }
 
 void Planner::questionFrame(int32_t g, const Question& q, int32_t frame, int32_t budget) {
-    int32_t used = 0;
-    auto content = [&](int32_t channel, int32_t member, int32_t x, int32_t y,
-                       uint32_t roles = inkFree) -> SpanPlan& {
-        ++used;
-        return put(frame, frame, channel, member, x, y, roles);
-    };
-    // The options stand on their buttons.
-    auto onButton = [&](int32_t button) {
-        return layout::answerButtons[static_cast<size_t>(button)];
-    };
-    auto options = [&](int32_t firstChannel, const std::vector<int32_t>& members) {
-        for (int32_t i = 0; i < 4; ++i) {
-            content(firstChannel + i, members[static_cast<size_t>(i)], onButton(i).x,
-                    onButton(i).y);
-        }
-    };
-    auto numbers = [&](int32_t firstChannel) {
-        std::vector<int32_t> m;
-        for (const std::string& o : q.options)
-            m.push_back(numberMember(std::stoi(o)));
-        options(firstChannel, m);
-    };
-    const int32_t qi = q.number - 1;
+    QuestionFrame f{q, frame, static_cast<size_t>(q.number - 1)};
     switch (g) {
-        case 1: {
-            const auto& s = questions::calculation[static_cast<size_t>(qi)];
-            content(31, numberMember(s.a), 53, 160);
-            content(32, s.op == '+' ? member::plus : member::minus, 87, 160);
-            content(33, numberMember(s.b), 121, 160);
-            content(34, member::equals, 157, 160);
-            content(35, member::questionMark, 191, 160);
+        case 1:
+            calculationQuestion(f);
             break;
-        }
-        case 2: {
-            const auto& s = questions::blocks[static_cast<size_t>(qi)];
-            content(31, member::cubeFloor, 120, 204);
-            int32_t channel = 32;
-            const int32_t cols = static_cast<int32_t>(s.columns.size());
-            for (int32_t c = 0; c < cols; ++c) {
-                for (int32_t level = 0; level < s.columns[static_cast<size_t>(c)]; ++level) {
-                    content(channel++, member::cube((c + level) % 4 + 1),
-                            120 + (2 * c - (cols - 1)) * 13, 186 - 26 * level);
-                }
-            }
-            numbers(channel);
+        case 2:
+            blocksQuestion(f);
             break;
-        }
-        case 3: {
-            const auto& s = questions::jigsaw[static_cast<size_t>(qi)];
-            content(31, member::jigsawPicture(s.theme * 4 + s.gap + 1), 120, 150);
-            for (int32_t i = 0; i < 4; ++i) {
-                // Upright, as the gap is: a turn of 0 keeps the frame's
-                // programs as they were when the pieces turned.
-                SpanPlan& piece = content(
-                    32 + i, member::jigsawPiece(std::stoi(q.options[static_cast<size_t>(i)]) + 1),
-                    onButton(i).x, onButton(i).y);
-                piece.add(op::kRotation, 0);
-            }
+        case 3:
+            jigsawQuestion(f);
             break;
-        }
-        case 4: {
-            const auto& s = questions::alphabet[static_cast<size_t>(qi)];
-            int32_t channel = 31;
-            auto letter = [&](int32_t member, int32_t x, int32_t y) {
-                const int32_t id = score_.countBefore(frame, channel) + 1;
-                SpanPlan& sp = content(channel++, member, x, y);
-                if (turning(id)) sp.add(op::kRotation, degrees(2.5 + (id % 7) * 1.25));
-            };
-            for (int32_t i = 0; i < 5; ++i) {
-                const char c = static_cast<char>(s.first + s.step * i);
-                letter(i == s.missing ? member::questionMark : letterMember(c), 40 + 40 * i, 150);
-            }
-            for (int32_t i = 0; i < 4; ++i) {
-                letter(letterMember(q.options[static_cast<size_t>(i)][0]), onButton(i).x,
-                       onButton(i).y);
-            }
+        case 4:
+            alphabetQuestion(f);
             break;
-        }
-        case 5: {
-            const auto& s = questions::count[static_cast<size_t>(qi)];
-            // The kind to count, on its disc in the corner, apart from the rest.
-            content(31, kSampleDisc, 30, 98);
-            SpanPlan& kind = content(32, countable(s.kind), 30, 98);
-            kind.add(op::kStretch, 1);
-            std::vector<int32_t> items(static_cast<size_t>(s.many), s.kind);
-            items.insert(items.end(), s.others.begin(), s.others.end());
-            int32_t channel = 33;
-            for (size_t i = 0; i < items.size(); ++i) {
-                // Spread over a 5 x 3 grid, in an order that mixes the kinds.
-                const int32_t cell = static_cast<int32_t>((i * 7 + static_cast<size_t>(qi)) % 15);
-                content(channel++, countable(items[i]), 72 + (cell % 5) * 34 + (cell / 5) % 2 * 10,
-                        116 + (cell / 5) * 38);
-            }
-            numbers(channel);
+        case 5:
+            countQuestion(f);
             break;
-        }
         case 6:
-            break;  // laid out by the forked road's marks, below
-        case 7: {
-            const auto& s = questions::clock[static_cast<size_t>(qi)];
-            content(31, member::hourHand, 120, kClockY, keyed)
-                .add(op::kRotation, degrees(30.0 * (s.hour % 12)));
-            content(33, member::minuteHand, 120, kClockY, keyed);
-            numbers(34);
+            // The road's marks take the frame's share whole: no decorations.
+            forkedRoadQuestion(f);
+            return;
+        case 7:
+            clockQuestion(f);
             break;
-        }
-        case 8: {
-            const auto& s = questions::balance[static_cast<size_t>(qi)];
-            content(31, member::balance, 120, 150);
-            int32_t channel = 32;
-            // The weights stand on the pans, centred on each, apart so that
-            // none hides another.
-            auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre) {
-                const auto n = static_cast<int32_t>(weights.size());
-                for (int32_t i = 0; i < n; ++i) {
-                    content(channel++, numberMember(weights[static_cast<size_t>(i)]),
-                            centre + 32 * i - 16 * (n - 1), 148);
-                }
-            };
-            onPan(s.left, 50);
-            onPan(s.right, 190);
-            numbers(channel);
+        case 8:
+            balanceQuestion(f);
             break;
-        }
     }
-    if (g == 6) {
-        const auto& s = questions::road[static_cast<size_t>(qi)];
-        const auto marks = static_cast<int32_t>(span::roadMarks.size());
-        const int32_t mark = span::roadMarks[static_cast<size_t>(qi)];
-        int32_t before = mark - 1 - score_.countBefore(frame, 31);
-        if (before < 1 || before > 4) throw std::logic_error("road frame cannot hold its marks");
-        content(31, member::forkedRoad, 120, 152);
-        // Trees and rocks would stand on the roads: they wait off the stage.
-        for (int32_t i = 1; i < before; ++i)
-            content(31 + i, i % 2 ? member::tree : member::rock, kOffStage, 120 + 40 * i,
-                    tiltable | inkFree);
-        expect(mark, frame, 35);
-        // The flag at the end of the road that leads up to its button.
-        content(35, member::goalFlag, onButton(s.goal - 1).x + 4, 104, keyed);
-        const int32_t nextGame = span::game(7).first;
-        const int32_t next =
-            qi + 1 < marks ? span::roadMarks[static_cast<size_t>(qi + 1)] : nextGame + 1;
-        // After the mark: what the next frame's marks leave for this one.
-        int32_t after;
-        if (qi + 1 < marks) {
-            const int32_t diff = next - mark;
-            const int32_t nextBefore = std::clamp(diff - 3, 1, 4);
-            after = diff - 1 - nextBefore;
-        } else {
-            after = nextGame - 1 - mark;
-        }
-        if (qi == 0) --after;  // the feedback sign starts here too
-        static const int32_t scenery[] = {member::tree, member::rock, member::tree,    member::star,
-                                          member::rock, member::tree, member::sparkle, member::rock,
-                                          member::tree, member::rock, member::tree,    member::star,
-                                          member::rock, member::tree, member::sparkle, member::rock,
-                                          member::tree, member::rock};
-        for (int32_t i = 0; i < after; ++i) {
-            // The scenery dims after an answer in its own channels; what they
-            // cannot hold waits in the channels after the mark.
-            constexpr int32_t dimmed =
-                layout::lastRoadSceneryChannel - layout::firstRoadSceneryChannel + 1;
-            const int32_t channel =
-                i < dimmed ? layout::firstRoadSceneryChannel + i : 36 + (i - dimmed);
-            content(channel, scenery[i % 18], kOffStage, 92 + (i * 29) % 120, tiltable | inkFree);
-        }
-        return;
-    }
-    if (used > budget) {
+    if (f.used > budget) {
         throw std::logic_error("game " + std::to_string(g) + " question " +
-                               std::to_string(q.number) + " needs " + std::to_string(used) +
+                               std::to_string(q.number) + " needs " + std::to_string(f.used) +
                                " sprites, the score has room for " + std::to_string(budget));
     }
-    bandDecor(frame, budget - used, 40, 59, g == 2 ? 2 : g <= 4 ? 4 : 0);
+    bandDecor(frame, budget - f.used, 40, 59, g == 2 ? 2 : g <= 4 ? 4 : 0);
+}
+
+SpanPlan& Planner::content(QuestionFrame& f, int32_t channel, int32_t member, int32_t x, int32_t y,
+                           uint32_t roles) {
+    ++f.used;
+    return put(f.frame, f.frame, channel, member, x, y, roles);
+}
+
+layout::StagePoint Planner::onButton(int32_t button) {
+    return layout::answerButtons[static_cast<size_t>(button)];
+}
+
+void Planner::onButtons(QuestionFrame& f, int32_t firstChannel,
+                        const std::vector<int32_t>& members) {
+    for (int32_t i = 0; i < layout::kAnswerButtons; ++i)
+        content(f, firstChannel + i, members[static_cast<size_t>(i)], onButton(i).x, onButton(i).y);
+}
+
+void Planner::numbersOnButtons(QuestionFrame& f, int32_t firstChannel) {
+    std::vector<int32_t> members;
+    for (const std::string& o : f.question.options)
+        members.push_back(numberMember(std::stoi(o)));
+    onButtons(f, firstChannel, members);
+}
+
+// a + b = ?, answered by the button of that number.
+void Planner::calculationQuestion(QuestionFrame& f) {
+    const auto& s = questions::calculation[f.index];
+    content(f, 31, numberMember(s.a), 53, 160);
+    content(f, 32, s.op == '+' ? member::plus : member::minus, 87, 160);
+    content(f, 33, numberMember(s.b), 121, 160);
+    content(f, 34, member::equals, 157, 160);
+    content(f, 35, member::questionMark, 191, 160);
+}
+
+// The stack's columns of cubes on their floor.
+void Planner::blocksQuestion(QuestionFrame& f) {
+    const auto& s = questions::blocks[f.index];
+    content(f, 31, member::cubeFloor, 120, 204);
+    int32_t channel = 32;
+    const auto columns = static_cast<int32_t>(s.columns.size());
+    for (int32_t c = 0; c < columns; ++c) {
+        for (int32_t level = 0; level < s.columns[static_cast<size_t>(c)]; ++level) {
+            content(f, channel++, member::cube((c + level) % 4 + 1),
+                    120 + (2 * c - (columns - 1)) * 13, 186 - 26 * level);
+        }
+    }
+    numbersOnButtons(f, channel);
+}
+
+// The picture with its gap, and the pieces on the buttons.
+void Planner::jigsawQuestion(QuestionFrame& f) {
+    const auto& s = questions::jigsaw[f.index];
+    content(f, 31, member::jigsawPicture(s.theme * 4 + s.gap + 1), 120, 150);
+    for (int32_t i = 0; i < layout::kAnswerButtons; ++i) {
+        // Upright, as the gap is: a turn of 0 keeps the frame's programs as
+        // they were when the pieces turned.
+        const int32_t piece = std::stoi(f.question.options[static_cast<size_t>(i)]);
+        content(f, 32 + i, member::jigsawPiece(piece + 1), onButton(i).x, onButton(i).y)
+            .add(op::kRotation, 0);
+    }
+}
+
+// Five letters with one hidden, and the letters to choose; the spans the
+// layout names turn.
+void Planner::alphabetQuestion(QuestionFrame& f) {
+    const auto& s = questions::alphabet[f.index];
+    int32_t channel = 31;
+    auto letter = [&](int32_t shown, int32_t x, int32_t y) {
+        const int32_t id = score_.countBefore(f.frame, channel) + 1;
+        SpanPlan& sp = content(f, channel++, shown, x, y);
+        if (turning(id)) sp.add(op::kRotation, degrees(2.5 + (id % 7) * 1.25));
+    };
+    for (int32_t i = 0; i < 5; ++i) {
+        const char c = static_cast<char>(s.first + s.step * i);
+        letter(i == s.missing ? member::questionMark : letterMember(c), 40 + 40 * i, 150);
+    }
+    for (int32_t i = 0; i < layout::kAnswerButtons; ++i) {
+        letter(letterMember(f.question.options[static_cast<size_t>(i)][0]), onButton(i).x,
+               onButton(i).y);
+    }
+}
+
+// The kind to count on its disc in the corner, apart from the rest, and the
+// things spread over a 5 x 3 grid in an order that mixes the kinds.
+void Planner::countQuestion(QuestionFrame& f) {
+    const auto& s = questions::count[f.index];
+    content(f, 31, kSampleDisc, 30, 98);
+    content(f, 32, countable(s.kind), 30, 98).add(op::kStretch, 1);
+    std::vector<int32_t> items(static_cast<size_t>(s.many), s.kind);
+    items.insert(items.end(), s.others.begin(), s.others.end());
+    int32_t channel = 33;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto cell = static_cast<int32_t>((i * 7 + f.index) % 15);
+        content(f, channel++, countable(items[i]), 72 + (cell % 5) * 34 + (cell / 5) % 2 * 10,
+                116 + (cell / 5) * 38);
+    }
+    numbersOnButtons(f, channel);
+}
+
+// The hands at the hour, and the hours to choose.
+void Planner::clockQuestion(QuestionFrame& f) {
+    const auto& s = questions::clock[f.index];
+    content(f, 31, member::hourHand, 120, kClockY, keyed)
+        .add(op::kRotation, degrees(30.0 * (s.hour % 12)));
+    content(f, 33, member::minuteHand, 120, kClockY, keyed);
+    numbersOnButtons(f, 34);
+}
+
+// The weights stand on the pans, centred on each, apart so that none hides
+// another.
+void Planner::balanceQuestion(QuestionFrame& f) {
+    const auto& s = questions::balance[f.index];
+    content(f, 31, member::balance, 120, 150);
+    int32_t channel = 32;
+    auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre) {
+        const auto n = static_cast<int32_t>(weights.size());
+        for (int32_t i = 0; i < n; ++i) {
+            content(f, channel++, numberMember(weights[static_cast<size_t>(i)]),
+                    centre + 32 * i - 16 * (n - 1), 148);
+        }
+    };
+    onPan(s.left, 50);
+    onPan(s.right, 190);
+    numbersOnButtons(f, channel);
+}
+
+// The road, its flag and its bobbing mark, whose span id the layout fixes:
+// scenery off the stage fills the channels before and after the mark so that
+// each frame's mark lands on its id.
+void Planner::forkedRoadQuestion(QuestionFrame& f) {
+    const auto& s = questions::road[f.index];
+    const auto marks = static_cast<int32_t>(span::roadMarks.size());
+    const auto qi = static_cast<int32_t>(f.index);
+    const int32_t mark = span::roadMarks[f.index];
+    const int32_t before = mark - 1 - score_.countBefore(f.frame, 31);
+    if (before < 1 || before > 4) throw std::logic_error("road frame cannot hold its marks");
+    content(f, 31, member::forkedRoad, 120, 152);
+    // Trees and rocks would stand on the roads: they wait off the stage.
+    for (int32_t i = 1; i < before; ++i) {
+        content(f, 31 + i, i % 2 ? member::tree : member::rock, kOffStage, 120 + 40 * i,
+                tiltable | inkFree);
+    }
+    expect(mark, f.frame, 35);
+    // The flag at the end of the road that leads up to its button.
+    content(f, 35, member::goalFlag, onButton(s.goal - 1).x + 4, 104, keyed);
+    const int32_t nextGame = span::game(7).first;
+    // After the mark: what the next frame's marks leave for this one.
+    int32_t after;
+    if (qi + 1 < marks) {
+        const int32_t diff = span::roadMarks[f.index + 1] - mark;
+        const int32_t nextBefore = std::clamp(diff - 3, 1, 4);
+        after = diff - 1 - nextBefore;
+    } else {
+        after = nextGame - 1 - mark;
+    }
+    if (qi == 0) --after;  // the feedback sign starts here too
+    static const int32_t scenery[] = {
+        member::tree,    member::rock, member::tree,    member::star, member::rock, member::tree,
+        member::sparkle, member::rock, member::tree,    member::rock, member::tree, member::star,
+        member::rock,    member::tree, member::sparkle, member::rock, member::tree, member::rock};
+    for (int32_t i = 0; i < after; ++i) {
+        // The scenery dims after an answer in its own channels; what they
+        // cannot hold waits in the channels after the mark.
+        constexpr int32_t dimmed =
+            layout::lastRoadSceneryChannel - layout::firstRoadSceneryChannel + 1;
+        const int32_t channel =
+            i < dimmed ? layout::firstRoadSceneryChannel + i : 36 + (i - dimmed);
+        content(f, channel, scenery[i % 18], kOffStage, 92 + (i * 29) % 120, tiltable | inkFree);
+    }
 }
 
 int32_t essentialSprites(int32_t g, int32_t qi) {

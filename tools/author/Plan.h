@@ -43,6 +43,19 @@ class Cast {
     const std::map<int32_t, MemberPlan>& members() const { return members_; }
 
   private:
+    // The cast is made kind by kind and, for the pictures, screen by screen.
+    void scripts();
+    void questionPieces();
+    void screenPictures();
+    void gamePictures();
+    void decorations();
+    void keyboard();
+    void depths();
+    void captions();
+    void words();
+    void fields();
+    void sounds();
+
     MemberPlan& add(MemberKind kind, int32_t num, std::string name = "");
     MemberPlan& bitmap(int32_t num, int32_t w, int32_t h, std::string name = "");
     MemberPlan& text(int32_t num, std::string shown, int32_t w, int32_t h, int32_t points,
