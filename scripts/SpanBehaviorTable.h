@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "movie/MemberNames.h"
 #include "movie/MovieLayout.h"
@@ -42,35 +43,28 @@ constexpr void forEachBehaviorSpan(Add add) {
     add(span::testIntroBack, member::buttom, 0);
     run(span::testIntroTexts, member::slowFadeIn);
 
+    // A run of sprites that fade in; those listed carry a behaviour of their
+    // own before the fade.
+    const auto fading = [&](span::Run r, std::initializer_list<int32_t> own, int32_t script) {
+        for (int32_t i = 0; i < r.count; ++i) {
+            const int32_t id = r.first + i;
+            if (std::ranges::find(own, id) != own.end())
+                add(id, script, member::slowFadeIn);
+            else
+                add(id, member::slowFadeIn, 0);
+        }
+    };
     add(span::resultScript, member::testF, 0);
-    for (int32_t i = 0; i < span::resultSprites.count; ++i) {
-        const int32_t id = span::resultSprites.first + i;
-        if (id == span::resultContinue)
-            add(id, member::buttom, member::slowFadeIn);
-        else
-            add(id, member::slowFadeIn, 0);
-    }
+    fading(span::resultSprites, {span::resultContinue}, member::buttom);
     add(span::boardScript, member::prepareHiSocBoard, 0);
-    for (int32_t i = 0; i < span::boardSprites.count; ++i) {
-        const int32_t id = span::boardSprites.first + i;
-        if (id == span::boardBack || id == span::boardReset)
-            add(id, member::buttom, member::slowFadeIn);
-        else
-            add(id, member::slowFadeIn, 0);
-    }
+    fading(span::boardSprites, {span::boardBack, span::boardReset}, member::buttom);
     add(span::signScript, member::loopFrame, 0);
     run(span::keys, member::signButtom);
 
     add(span::selectScript, member::loopFrame, 0);
     run(span::selectButtons, member::gameSelect);
     add(span::selectBack, member::buttom, 0);
-    for (int32_t i = 0; i < span::stepOverSprites.count; ++i) {
-        const int32_t id = span::stepOverSprites.first + i;
-        if (id == span::stepOverGameName)
-            add(id, member::showGameType, member::slowFadeIn);
-        else
-            add(id, member::slowFadeIn, 0);
-    }
+    fading(span::stepOverSprites, {span::stepOverGameName}, member::showGameType);
     add(span::stepOverPlaceholder, member::fakeButtom, 0);
     add(span::stepOverScript, member::loopFrame, 0);
     add(span::stepOverContinue, member::buttom, 0);

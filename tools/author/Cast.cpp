@@ -97,6 +97,46 @@ const char* const kInstructions[8] = {
     "Which weight balances the scale?",
 };
 
+// The screens' titles, labels and the words that cheer the player on: what
+// each shows, its box, the size it is rendered at, its colour and weight.
+struct WordRow {
+    int32_t num;
+    const char* shown;
+    int32_t width, height, points, color;
+    bool bold;
+};
+
+constexpr WordRow kWords[] = {
+    {member::letsGo, "Let's go!", 110, 20, 12, 0, true},
+    {member::highScoresTitle, "High scores", 200, 26, 18, 0, true},
+    {member::tapToStart, "Tap to start", 160, 22, 14, 0, true},
+    {member::eightGames, "Eight games in a row.", 200, 18, 12, 0, false},
+    {member::beQuick, "Be quick and be right!", 200, 18, 12, 0, false},
+    {member::yourResult, "Your result", 200, 26, 18, 0, true},
+    {member::totalCaption, "Total", 60, 18, 12, 0, false},
+    {member::ageCaption, "Your age", 80, 18, 12, 0, false},
+    {member::typeYourName, "Type your name", 200, 22, 14, 0, false},
+    {member::pickAGame, "Pick a game", 120, 18, 12, 0, false},
+    {member::wellDone, "Well done!", 200, 30, 20, 0xCC00FF, true},
+    {member::pointsCaption, "Points", 80, 18, 12, 0, false},
+    {member::ready, "Ready?", 120, 26, 18, 0, true},
+    {member::go, "Go!", 80, 26, 18, 0, true},
+    {member::tapANumber, "Tap a number", 140, 18, 12, 0, false},
+    {member::watchClosely, "Watch closely", 140, 18, 12, 0, false},
+    {member::thinkFast, "Think fast", 140, 18, 12, 0, false},
+    {member::countWell, "Count well", 140, 18, 12, 0, false},
+    {member::lookAgain, "Look again", 140, 18, 12, 0, false},
+    {member::youCanDoIt, "You can do it", 140, 18, 12, 0, false},
+    {member::freeMemoryCaption, "free memory (kB)", 120, 14, 9, 0x808080, false},
+    {member::hurry, "Hurry!", 80, 22, 14, 0xFF0033, true},
+    {member::scoreCaption, "Score", 60, 18, 12, 0, false},
+    {member::nameCaption, "Name", 60, 18, 12, 0, false},
+    {member::lettersTurn, "The letters turn!", 140, 18, 12, 0, false},
+    {member::tenBest, "Ten best", 120, 18, 12, 0, false},
+    {member::tickTock, "Tick tock", 100, 18, 12, 0, false},
+    {member::loading, "Loading...", 100, 16, 10, 0x999999, false},
+};
+
 }  // namespace
 
 MemberPlan& Cast::add(MemberKind kind, int32_t num, std::string name) {
@@ -304,40 +344,12 @@ void Cast::captions() {
     }
 }
 
-// The screens' titles, labels and the words that cheer the player on.
 void Cast::words() {
-    text(member::letsGo, "Let's go!", 110, 20, 12).bold = true;
-    text(member::highScoresTitle, "High scores", 200, 26, 18).bold = true;
-    text(member::tapToStart, "Tap to start", 160, 22, 14).bold = true;
-    text(member::eightGames, "Eight games in a row.", 200, 18, 12);
-    text(member::beQuick, "Be quick and be right!", 200, 18, 12);
-    text(member::yourResult, "Your result", 200, 26, 18).bold = true;
-    text(member::totalCaption, "Total", 60, 18, 12);
-    text(member::ageCaption, "Your age", 80, 18, 12);
-    text(member::typeYourName, "Type your name", 200, 22, 14);
-    text(member::pickAGame, "Pick a game", 120, 18, 12);
-    MemberPlan& wellDone = text(member::wellDone, "Well done!", 200, 30, 20);
-    wellDone.color = 0xCC00FF;
-    wellDone.bold = true;
-    text(member::pointsCaption, "Points", 80, 18, 12);
-    text(member::ready, "Ready?", 120, 26, 18).bold = true;
-    text(member::go, "Go!", 80, 26, 18).bold = true;
-    text(member::tapANumber, "Tap a number", 140, 18, 12);
-    text(member::watchClosely, "Watch closely", 140, 18, 12);
-    text(member::thinkFast, "Think fast", 140, 18, 12);
-    text(member::countWell, "Count well", 140, 18, 12);
-    text(member::lookAgain, "Look again", 140, 18, 12);
-    text(member::youCanDoIt, "You can do it", 140, 18, 12);
-    text(member::freeMemoryCaption, "free memory (kB)", 120, 14, 9).color = 0x808080;
-    MemberPlan& hurry = text(member::hurry, "Hurry!", 80, 22, 14);
-    hurry.color = 0xFF0033;
-    hurry.bold = true;
-    text(member::scoreCaption, "Score", 60, 18, 12);
-    text(member::nameCaption, "Name", 60, 18, 12);
-    text(member::lettersTurn, "The letters turn!", 140, 18, 12);
-    text(member::tenBest, "Ten best", 120, 18, 12);
-    text(member::tickTock, "Tick tock", 100, 18, 12);
-    text(member::loading, "Loading...", 100, 16, 10).color = 0x999999;
+    for (const WordRow& w : kWords) {
+        MemberPlan& m = text(w.num, w.shown, w.width, w.height, w.points);
+        m.color = w.color;
+        m.bold = w.bold;
+    }
 }
 
 void Cast::fields() {
