@@ -1,0 +1,80 @@
+#include <string>
+
+#include "tools/author/Painters.h"
+
+// The pictures every question frame shows, whatever the game: the top bar,
+// the answer buttons, the numbers and signs laid on them or in the band,
+// and the feedback signs.
+
+namespace {
+
+// Dark under the game's white name, light under the time and points.
+void questionBar(Canvas& c, const MemberPlan&) {
+    c.clear();
+    const double w = c.w(), h = c.h();
+    c.button(0, 0, w, h, 10, kOcean);
+    c.rounded(106, 6, w - 110, h - 14, 7);
+    c.color(kPanel);
+    cairo_fill(c.cr());
+}
+
+// The face is the drawn white in both states, as the card is, and as the
+// ground of the options laid on it.
+void answerButton(Canvas& c, const MemberPlan& m) {
+    c.clear();
+    const bool down = m.num == 23;
+    c.rimmed(0, 0, c.w(), c.h(), 9, down ? darker(kSun, 0.8) : kSun, kWhite, down);
+}
+
+// Right, wrong and time over.
+void feedbackSign(Canvas& c, const MemberPlan& m) {
+    cairo_t* cr = c.cr();
+    const int32_t n = m.num;
+    const double w = c.w(), h = c.h();
+    const Rgb col = n == 27 ? kGrass : n == 28 ? kBerry : kSun;
+    c.circle(w / 2, h / 2, w / 2 - 6, col);
+    if (n == 27) {
+        cairo_move_to(cr, 40, 76);
+        cairo_line_to(cr, 64, 100);
+        cairo_line_to(cr, 108, 48);
+        cairo_set_line_width(cr, 16);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        c.color(kWhite);
+        cairo_stroke(cr);
+    } else if (n == 28) {
+        c.line(48, 48, 98, 98, 16, kWhite);
+        c.line(98, 48, 48, 98, 16, kWhite);
+    } else {
+        c.text("TIME", w / 2, h / 2 - 10, 30, kWhite);
+        c.text("OVER", w / 2, h / 2 + 22, 26, kWhite);
+    }
+}
+
+// The picture hugs the figures, so that one standing on something (a pan of
+// the balance) hides little of it.
+void figures(Canvas& c, const std::string& s, Rgb color) {
+    c.clear();
+    c.text(s, c.w() / 2, c.h() / 2, s.size() > 1 ? 22 : 26, color, true, c.w() - 2);
+}
+
+void numeral(Canvas& c, const MemberPlan& m) {
+    figures(c, m.text, kOcean);
+}
+
+// Plus, minus and equals; the question mark stands out.
+void sign(Canvas& c, const MemberPlan& m) {
+    figures(c, m.text, m.num == 54 ? kPlum : kBerry);
+}
+
+constexpr PainterRow kPainters[] = {
+    {30, 30, kKey, questionBar},    {22, 23, kKey, answerButton}, {29, 29, kWhite, numeral},
+    {31, 50, kWhite, numeral},      {51, 54, kWhite, sign},       {27, 28, kKey, feedbackSign},
+    {234, 234, kKey, feedbackSign},
+};
+
+}  // namespace
+
+std::span<const PainterRow> questionFramePainters() {
+    return kPainters;
+}
