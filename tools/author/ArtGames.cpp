@@ -9,7 +9,7 @@
 // jigsaw, the clubs and fruits to count, the forked road, the clock and the
 // balance.
 
-namespace {
+namespace paint {
 
 // The floor under the cube stacks, and the road's finish line.
 void floorBar(Canvas& c, const MemberPlan& m) {
@@ -294,30 +294,4 @@ void weight(Canvas& c, const MemberPlan& m) {
     c.button(2, n == 168 ? 0 : 6, w - 4, n == 168 ? h : h - 6, 4, n == 166 ? kGrey : kSun);
 }
 
-constexpr PainterRow kPainters[] = {
-    {161, 164, kWhite, cube},
-    {125, 125, kWhite, floorBar},
-    {171, 178, kWhite, jigsawPicture},
-    {179, 182, kWhite, jigsawPiece},
-    {101, 104, kKey, club},
-    {105, 108, kKey, fruit},
-    {150, 150, kKey, countDisc},
-    {183, 183, kWhite, road},
-    {184, 184, kKey, goalFlag},
-    {185, 185, kKey, walker},
-    {189, 189, kKey, floorBar},
-    {190, 190, kKey, tree},
-    {191, 191, kKey, rock},
-    {192, 193, kKey, arrow},
-    {186, 186, kWhite, clockFace},
-    {194, 194, kKey, clockFace},
-    {187, 188, kKey, clockHand},
-    {165, 165, kWhite, balance},
-    {166, 168, kWhite, weight},
-};
-
-}  // namespace
-
-std::span<const PainterRow> gamePainters() {
-    return kPainters;
-}
+}  // namespace paint

@@ -6,7 +6,7 @@
 // the answer buttons, the numbers and signs laid on them or in the band,
 // and the feedback signs.
 
-namespace {
+namespace paint {
 
 // Dark under the game's white name, light under the time and points.
 void questionBar(Canvas& c, const MemberPlan&) {
@@ -51,12 +51,16 @@ void feedbackSign(Canvas& c, const MemberPlan& m) {
     }
 }
 
+namespace {
+
 // The picture hugs the figures, so that one standing on something (a pan of
 // the balance) hides little of it.
 void figures(Canvas& c, const std::string& s, Rgb color) {
     c.clear();
     c.text(s, c.w() / 2, c.h() / 2, s.size() > 1 ? 22 : 26, color, true, c.w() - 2);
 }
+
+}  // namespace
 
 void numeral(Canvas& c, const MemberPlan& m) {
     figures(c, m.text, kOcean);
@@ -67,14 +71,4 @@ void sign(Canvas& c, const MemberPlan& m) {
     figures(c, m.text, m.num == 54 ? kPlum : kBerry);
 }
 
-constexpr PainterRow kPainters[] = {
-    {30, 30, kKey, questionBar},    {22, 23, kKey, answerButton}, {29, 29, kWhite, numeral},
-    {31, 50, kWhite, numeral},      {51, 54, kWhite, sign},       {27, 28, kKey, feedbackSign},
-    {234, 234, kKey, feedbackSign},
-};
-
-}  // namespace
-
-std::span<const PainterRow> questionFramePainters() {
-    return kPainters;
-}
+}  // namespace paint

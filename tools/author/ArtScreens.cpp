@@ -8,6 +8,8 @@
 // test's introduction and result, the board, the name entry with its
 // keyboard, the game select, each game's introduction and its end.
 
+namespace paint {
+
 namespace {
 
 // A game's sign in white, for its button, its introduction and the signs of
@@ -70,6 +72,8 @@ void gameGlyph(Canvas& c, int32_t g, double cx, double cy, double s) {
             break;
     }
 }
+
+}  // namespace
 
 // The loading screen's logo stands on the black stage, the title's on the
 // sky.
@@ -244,20 +248,4 @@ void selectFoot(Canvas& c, const MemberPlan&) {
     c.pill(kGrass);
 }
 
-constexpr PainterRow kPainters[] = {
-    {293, 293, kKey, logo},       {294, 295, kKey, loadingBar},   {60, 60, kKey, logo},
-    {221, 221, kKey, allGames},   {71, 71, kKey, banner},         {111, 114, kKey, menuButton},
-    {222, 222, kKey, banner},     {224, 224, kKey, testBadge},    {72, 72, kKey, allGames},
-    {118, 118, kKey, menuButton}, {73, 73, kKey, panel},          {115, 115, kKey, menuButton},
-    {119, 119, kKey, boardPanel}, {231, 231, kKey, boardRule},    {116, 117, kKey, menuButton},
-    {121, 121, kKey, panel},      {122, 122, kKey, keyboardTray}, {124, 124, kKey, nameBox},
-    {233, 233, kKey, banner},     {261, 288, kWhite, key},        {123, 123, kKey, banner},
-    {61, 68, kKey, gameButton},   {235, 235, kKey, selectFoot},   {211, 218, kKey, gameIntro},
-    {58, 58, kKey, banner},       {229, 229, kKey, endPanel},
-};
-
-}  // namespace
-
-std::span<const PainterRow> screenPainters() {
-    return kPainters;
-}
+}  // namespace paint

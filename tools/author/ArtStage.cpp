@@ -7,7 +7,7 @@
 // The pictures any screen may show: the background with its card, the
 // sound, quit and back buttons, and the decorations, stars and rewards.
 
-namespace {
+namespace paint {
 
 void background(Canvas& c, const MemberPlan&) {
     cairo_t* cr = c.cr();
@@ -140,16 +140,4 @@ void owl(Canvas& c, const MemberPlan&) {
     cairo_fill(cr);
 }
 
-constexpr PainterRow kPainters[] = {
-    {21, 21, kKey, background}, {24, 24, kKey, quitButton},   {25, 26, kKey, soundSwitch},
-    {76, 76, kKey, backButton}, {120, 120, kKey, star},       {126, 126, kKey, star},
-    {225, 225, kKey, star},     {131, 149, kKey, decoration}, {223, 223, kKey, medal},
-    {255, 255, kKey, medal},    {226, 226, kKey, ribbon},     {227, 227, kKey, balloon},
-    {230, 230, kKey, owl},
-};
-
-}  // namespace
-
-std::span<const PainterRow> stagePainters() {
-    return kPainters;
-}
+}  // namespace paint

@@ -82,6 +82,13 @@ void Canvas::button(double x, double y, double w, double h, double r, Rgb c, boo
     cairo_fill(cr_);
     rounded(x, y, w - 2, h - 2, r);
     vertical(lighter(c, 0.35), c, y, y + h);
+    fillOutlined(c, outline);
+    rounded(x + 3, y + 2, w - 8, (h - 2) * 0.4, r * 0.7);
+    color(kWhite, 0.28);
+    cairo_fill(cr_);
+}
+
+void Canvas::fillOutlined(Rgb c, bool outline) {
     cairo_fill_preserve(cr_);
     if (outline) {
         color(darker(c));
@@ -90,9 +97,6 @@ void Canvas::button(double x, double y, double w, double h, double r, Rgb c, boo
     } else {
         cairo_new_path(cr_);
     }
-    rounded(x + 3, y + 2, w - 8, (h - 2) * 0.4, r * 0.7);
-    color(kWhite, 0.28);
-    cairo_fill(cr_);
 }
 
 void Canvas::rimmed(double x, double y, double w, double h, double r, Rgb c, Rgb face,
@@ -129,14 +133,7 @@ void Canvas::circle(double cx, double cy, double r, Rgb c, bool outline) {
     cairo_pattern_add_color_stop_rgb(p, 1, c.r, c.g, c.b);
     cairo_set_source(cr_, p);
     cairo_pattern_destroy(p);
-    cairo_fill_preserve(cr_);
-    if (outline) {
-        color(darker(c));
-        cairo_set_line_width(cr_, 1);
-        cairo_stroke(cr_);
-    } else {
-        cairo_new_path(cr_);
-    }
+    fillOutlined(c, outline);
 }
 
 void Canvas::text(const std::string& s, double cx, double cy, double size, Rgb c, bool bold,

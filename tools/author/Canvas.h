@@ -79,6 +79,10 @@ class Canvas {
     Picture picture();
 
   private:
+    // Fills the path in the current source, then outlines it in a darker c
+    // or drops it.
+    void fillOutlined(Rgb c, bool outline);
+
     int32_t w_, h_;
     Rgb ground_;
     cairo_surface_t* surface_;
