@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
+#include "tests/tools/AuthoredMovieTest.h"
 #include "tools/author/Plan.h"
 #include "tools/author/Questions.h"
 
@@ -17,39 +18,7 @@ namespace {
 
 namespace op = span_op;
 
-class FramePlanTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        cast = new Cast;
-        score = new Score(*cast);
-        buildScore(*score, buildQuestions());
-        score->finish();
-        balanceScore(*score);
-    }
-    static void TearDownTestSuite() {
-        delete score;
-        delete cast;
-    }
-
-    // The first operand of the opcode, or `none`.
-    static int32_t first(const SpanPlan& s, int32_t opcode, int32_t none = INT32_MIN) {
-        for (size_t i = 4; i + 1 < s.words.size(); i += 2)
-            if (s.words[i] == opcode) return s.words[i + 1];
-        return none;
-    }
-    static std::vector<const SpanPlan*> spansOn(int32_t frame) {
-        std::vector<const SpanPlan*> out;
-        for (const SpanPlan& s : score->spans())
-            if (s.channel != 0 && s.startFrame <= frame && frame <= s.endFrame) out.push_back(&s);
-        return out;
-    }
-
-    static Cast* cast;
-    static Score* score;
-};
-
-Cast* FramePlanTest::cast = nullptr;
-Score* FramePlanTest::score = nullptr;
+class FramePlanTest : public AuthoredMovieTest {};
 
 // Frames the movie stands on until the player taps.
 bool held(int32_t frame) {
@@ -63,7 +32,7 @@ TEST_F(FramePlanTest, NoKeyOfTheKeyboardCoversAnother) {
     };
     std::vector<Box> keys;
     for (const SpanPlan* s : spansOn(35)) {
-        const MemberPlan& m = (*cast)[s->member()];
+        const MemberPlan& m = cast()[s->member()];
         if (m.num < 261 || m.num > 288) continue;
         const int32_t x = first(*s, op::kLocH) - m.regX, y = first(*s, op::kLocV) - m.regY;
         keys.push_back({x, y, x + m.width, y + m.height, m.num});
@@ -84,7 +53,7 @@ TEST_F(FramePlanTest, NoKeyOfTheKeyboardCoversAnother) {
 // Properties that hold for a whole span stand ahead of its first wait;
 // after it they would show only from a later frame on.
 TEST_F(FramePlanTest, InksTiltsAndColoursHoldFromTheFirstFrame) {
-    for (const SpanPlan& s : score->spans()) {
+    for (const SpanPlan& s : score().spans()) {
         bool waited = false;
         for (size_t i = 4; i + 1 < s.words.size(); i += 2) {
             waited = waited || s.words[i] == op::kWait;
@@ -99,7 +68,7 @@ TEST_F(FramePlanTest, InksTiltsAndColoursHoldFromTheFirstFrame) {
 // size, and at no partial blend (a fade that never ends: the scripts fade in
 // only from 0).
 TEST_F(FramePlanTest, HeldFramesShowSpritesAtRest) {
-    for (const SpanPlan& s : score->spans()) {
+    for (const SpanPlan& s : score().spans()) {
         std::map<int32_t, int32_t> rest, now;
         int32_t frame = s.startFrame;
         bool waited = false;
@@ -148,7 +117,7 @@ TEST_F(FramePlanTest, OptionsStandOnTheButtonsWithTheRightOneInItsPlace) {
         if (q.game == 3) {
             EXPECT_EQ(member, 179 + std::stoi(right)) << "frame " << frame;
         } else {
-            EXPECT_EQ((*cast)[member].text, right) << "frame " << frame;
+            EXPECT_EQ(cast()[member].text, right) << "frame " << frame;
         }
         for (int32_t b = 0; b < 4; ++b)
             EXPECT_NE(onButton[b], 0) << "frame " << frame << " button " << b + 1;
