@@ -16,7 +16,9 @@ namespace {
 
 namespace op = span_op;
 
+constexpr int32_t kBackground = 21;
 constexpr int32_t kQuestionBar = 30;
+constexpr int32_t kBoardFrame = 30;
 constexpr int32_t kGames = 8;
 
 int32_t gameName(int32_t g) {
@@ -108,6 +110,50 @@ TEST_F(ArtTest, EveryGameNameFitsTheBlueOfTheQuestionBar) {
         EXPECT_EQ(offBlue, 0) << '"' << m.text << "\" comes within " << kMargin
                               << " pixels of the blue's edge, first at " << where;
     }
+}
+
+// The board's panel hides the card that the background holds for the
+// questions: none of the card's white shows beside it.
+TEST_F(ArtTest, TheBoardHidesTheBackgroundsCard) {
+    const Placed ground = sprite(kBoardFrame, kBackground);
+    ASSERT_NE(ground.span, nullptr);
+    const Picture background = drawBitmap(*ground.member);
+    struct Cover {
+        Placed where;
+        Picture picture;
+        bool dropsWhite;
+    };
+    std::vector<Cover> covers;
+    for (const SpanPlan* s : spansOn(kBoardFrame)) {
+        const MemberPlan& m = cast()[s->member()];
+        if (s->channel <= ground.span->channel || m.kind != MemberKind::bitmap) continue;
+        // Only sprites at their own size: a stretched one would need scaling.
+        if (first(*s, op::kWidth) != m.width || first(*s, op::kHeight) != m.height) continue;
+        covers.push_back({placed(*s), drawBitmap(m), first(*s, op::kInk) == 36});
+    }
+    auto covered = [&](int32_t x, int32_t y) {
+        for (const Cover& c : covers) {
+            const int32_t px = x - c.where.left, py = y - c.where.top;
+            if (px < 0 || py < 0 || px >= c.picture.width || py >= c.picture.height) continue;
+            const Rgba p = at(c.picture, px, py);
+            const bool dropped = c.dropsWhite && p.r == 255 && p.g == 255 && p.b == 255;
+            if (p.a == 255 && !dropped) return true;
+        }
+        return false;
+    };
+    int32_t showing = 0, left = 240, right = -1;
+    for (int32_t y = 0; y < background.height; ++y) {
+        for (int32_t x = 0; x < background.width; ++x) {
+            const Rgba p = at(background, x, y);
+            const bool card = p.r >= 240 && p.g >= 240 && p.b >= 240;
+            const int32_t sx = ground.left + x, sy = ground.top + y;
+            if (!card || covered(sx, sy)) continue;
+            ++showing;
+            left = std::min(left, sx);
+            right = std::max(right, sx);
+        }
+    }
+    EXPECT_EQ(showing, 0) << "the card shows from x " << left << " to " << right;
 }
 
 }  // namespace
