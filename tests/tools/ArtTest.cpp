@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
+#include "movie/MemberNames.h"
 #include "tests/tools/AuthoredMovieTest.h"
 #include "tools/author/Media.h"
 
@@ -16,14 +17,9 @@ namespace {
 
 namespace op = span_op;
 
-constexpr int32_t kBackground = 21;
-constexpr int32_t kQuestionBar = 30;
 constexpr int32_t kBoardFrame = 30;
 constexpr int32_t kGames = 8;
 
-int32_t gameName(int32_t g) {
-    return 300 + g;
-}
 int32_t firstQuestionFrame(int32_t g) {
     return 50 * g + 10;
 }
@@ -76,15 +72,15 @@ TEST_F(ArtTest, EveryTextStandsClearOfItsBoxSides) {
 // points, nor on the bar's edge.
 TEST_F(ArtTest, EveryGameNameFitsTheBlueOfTheQuestionBar) {
     constexpr int32_t kMargin = 4;
-    const Picture bar = drawBitmap(cast()[kQuestionBar]);
+    const Picture bar = drawBitmap(cast()[member::questionBar]);
     auto blue = [&](int32_t x, int32_t y) {
         if (x < 0 || y < 0 || x >= bar.width || y >= bar.height) return false;
         const Rgba c = at(bar, x, y);
         return c.a == 255 && c.b > c.r + 60;
     };
     for (int32_t g = 1; g <= kGames; ++g) {
-        const Placed b = sprite(firstQuestionFrame(g), kQuestionBar);
-        const Placed name = sprite(firstQuestionFrame(g), gameName(g));
+        const Placed b = sprite(firstQuestionFrame(g), member::questionBar);
+        const Placed name = sprite(firstQuestionFrame(g), member::gameName(g));
         ASSERT_NE(b.span, nullptr);
         ASSERT_NE(name.span, nullptr);
         const MemberPlan& m = *name.member;
@@ -115,7 +111,7 @@ TEST_F(ArtTest, EveryGameNameFitsTheBlueOfTheQuestionBar) {
 // The board's panel hides the card that the background holds for the
 // questions: none of the card's white shows beside it.
 TEST_F(ArtTest, TheBoardHidesTheBackgroundsCard) {
-    const Placed ground = sprite(kBoardFrame, kBackground);
+    const Placed ground = sprite(kBoardFrame, member::background);
     ASSERT_NE(ground.span, nullptr);
     const Picture background = drawBitmap(*ground.member);
     struct Cover {

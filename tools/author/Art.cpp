@@ -1,6 +1,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "movie/MemberNames.h"
 #include "tools/author/Media.h"
 #include "tools/author/Painters.h"
 
@@ -14,6 +15,11 @@ namespace {
 using Painter = void (*)(Canvas& c, const MemberPlan& m);
 
 struct PainterRow {
+    constexpr PainterRow(int32_t one, Rgb ground, Painter paint)
+        : PainterRow(one, one, ground, paint) {}
+    constexpr PainterRow(int32_t first, int32_t last, Rgb ground, Painter paint)
+        : first(first), last(last), ground(ground), paint(paint) {}
+
     int32_t first, last;  // the members, both included
     Rgb ground;
     Painter paint;
@@ -21,94 +27,94 @@ struct PainterRow {
 
 constexpr PainterRow kPainters[] = {
     // Any screen.
-    {21, 21, kKey, paint::background},
-    {24, 24, kKey, paint::quitButton},
-    {25, 26, kKey, paint::soundSwitch},
-    {76, 76, kKey, paint::backButton},
-    {120, 120, kKey, paint::star},
-    {126, 126, kKey, paint::star},
-    {225, 225, kKey, paint::star},
-    {131, 149, kKey, paint::decoration},
-    {223, 223, kKey, paint::medal},
-    {255, 255, kKey, paint::medal},
-    {226, 226, kKey, paint::ribbon},
-    {227, 227, kKey, paint::balloon},
-    {230, 230, kKey, paint::owl},
+    {member::background, kKey, paint::background},
+    {member::q, kKey, paint::quitButton},
+    {member::soundOn, member::soundOff, kKey, paint::soundSwitch},
+    {member::backToTitle, kKey, paint::backButton},
+    {member::turningStar, kKey, paint::star},
+    {member::star, kKey, paint::star},
+    {member::sparkle, kKey, paint::star},
+    {member::decoration(1), member::decoration(19), kKey, paint::decoration},
+    {member::medal, kKey, paint::medal},
+    {member::trophy, kKey, paint::medal},
+    {member::ribbon, kKey, paint::ribbon},
+    {member::balloon, kKey, paint::balloon},
+    {member::owl, kKey, paint::owl},
     // Loading and title.
-    {293, 293, kKey, paint::logo},
-    {294, 295, kKey, paint::loadingBar},
-    {60, 60, kKey, paint::logo},
-    {221, 221, kKey, paint::allGames},
+    {member::maximage, kKey, paint::logo},
+    {member::loadingTrack, member::loadingFill, kKey, paint::loadingBar},
+    {member::titleLogo, kKey, paint::logo},
+    {member::titlePicture, kKey, paint::allGames},
     // Menu and the test's introduction.
-    {71, 71, kKey, paint::banner},
-    {111, 114, kKey, paint::menuButton},
-    {222, 222, kKey, paint::banner},
-    {224, 224, kKey, paint::testBadge},
-    {72, 72, kKey, paint::allGames},
-    {118, 118, kKey, paint::menuButton},
+    {member::menuBanner, kKey, paint::banner},
+    {member::menuTest, member::menuQuit, kKey, paint::menuButton},
+    {member::testBanner, kKey, paint::banner},
+    {member::runInBadge, kKey, paint::testBadge},
+    {member::testIntroPicture, kKey, paint::allGames},
+    {member::startButton, kKey, paint::menuButton},
     // The result and the board.
-    {73, 73, kKey, paint::panel},
-    {115, 115, kKey, paint::menuButton},
-    {119, 119, kKey, paint::boardPanel},
-    {231, 231, kKey, paint::boardRule},
-    {116, 117, kKey, paint::menuButton},
+    {member::scorePanel, kKey, paint::panel},
+    {member::continueButton, kKey, paint::menuButton},
+    {member::hiScorePanel, kKey, paint::boardPanel},
+    {member::boardRule, kKey, paint::boardRule},
+    {member::backButton, member::resetButton, kKey, paint::menuButton},
     // The name entry.
-    {121, 121, kKey, paint::panel},
-    {122, 122, kKey, paint::keyboardTray},
-    {124, 124, kKey, paint::nameBox},
-    {233, 233, kKey, paint::banner},
-    {261, 288, kWhite, paint::key},
+    {member::namePanel, kKey, paint::panel},
+    {member::keyboardTray, kKey, paint::keyboardTray},
+    {member::nameBox, kKey, paint::nameBox},
+    {member::keyboardHeader, kKey, paint::banner},
+    {member::key(0), member::ok, kWhite, paint::key},
     // The game select, a game's introduction and its end.
-    {123, 123, kKey, paint::banner},
-    {61, 68, kKey, paint::gameButton},
-    {235, 235, kKey, paint::selectFoot},
-    {211, 218, kKey, paint::gameIntro},
-    {58, 58, kKey, paint::banner},
-    {229, 229, kKey, paint::endPanel},
+    {member::chooseGame, kKey, paint::banner},
+    {member::game(1), member::game(8), kKey, paint::gameButton},
+    {member::selectFoot, kKey, paint::selectFoot},
+    {member::gameIntro(1), member::gameIntro(8), kKey, paint::gameIntro},
+    {member::endBanner, kKey, paint::banner},
+    {member::endPanel, kKey, paint::endPanel},
     // Every question frame.
-    {30, 30, kKey, paint::questionBar},
-    {22, 23, kKey, paint::answerButton},
-    {29, 29, kWhite, paint::numeral},
-    {31, 50, kWhite, paint::numeral},
-    {51, 54, kWhite, paint::sign},
-    {27, 28, kKey, paint::feedbackSign},
-    {234, 234, kKey, paint::feedbackSign},
+    {member::questionBar, kKey, paint::questionBar},
+    {member::buttom1, member::buttom2, kKey, paint::answerButton},
+    {member::num0, kWhite, paint::numeral},
+    {member::num(1), member::num(20), kWhite, paint::numeral},
+    {member::plus, member::questionMark, kWhite, paint::sign},
+    {member::sign1, member::sign2, kKey, paint::feedbackSign},
+    {member::tOver, kKey, paint::feedbackSign},
     // Blocks and balance.
-    {161, 164, kWhite, paint::cube},
-    {125, 125, kWhite, paint::floorBar},
-    {165, 165, kWhite, paint::balance},
-    {166, 168, kWhite, paint::weight},
+    {member::cube(1), member::cube(4), kWhite, paint::cube},
+    {member::cubeFloor, kWhite, paint::floorBar},
+    {member::balance, kWhite, paint::balance},
+    {member::leftWeight, member::pan, kWhite, paint::weight},
     // Jigsaw.
-    {171, 178, kWhite, paint::jigsawPicture},
-    {179, 182, kWhite, paint::jigsawPiece},
+    {member::jigsawPicture(1), member::jigsawPicture(8), kWhite, paint::jigsawPicture},
+    {member::jigsawPiece(1), member::jigsawPiece(4), kWhite, paint::jigsawPiece},
     // Count.
-    {101, 104, kKey, paint::club},
-    {105, 108, kKey, paint::fruit},
-    {150, 150, kKey, paint::countDisc},
+    {member::club(1), member::club(4), kKey, paint::club},
+    {member::fruit(1), member::fruit(4), kKey, paint::fruit},
+    {member::decoration(20), kKey, paint::countDisc},  // the disc that shows what to count
     // Forked road.
-    {183, 183, kWhite, paint::road},
-    {184, 184, kKey, paint::goalFlag},
-    {185, 185, kKey, paint::walker},
-    {189, 189, kKey, paint::floorBar},
-    {190, 190, kKey, paint::tree},
-    {191, 191, kKey, paint::rock},
-    {192, 193, kKey, paint::arrow},
+    {member::forkedRoad, kWhite, paint::road},
+    {member::goalFlag, kKey, paint::goalFlag},
+    {member::walker, kKey, paint::walker},
+    {member::finishLine, kKey, paint::floorBar},
+    {member::tree, kKey, paint::tree},
+    {member::rock, kKey, paint::rock},
+    {member::arr1, member::arr2, kKey, paint::arrow},
     // Clock.
-    {186, 186, kWhite, paint::clockFace},
-    {194, 194, kKey, paint::clockFace},
-    {187, 188, kKey, paint::clockHand},
+    {member::clockFace, kWhite, paint::clockFace},
+    {member::smallClock, kKey, paint::clockFace},
+    {member::hourHand, member::minuteHand, kKey, paint::clockHand},
 };
 
-const PainterRow& painterOf(int32_t member) {
+const PainterRow& painterOf(int32_t num) {
     const PainterRow* found = nullptr;
     for (const PainterRow& row : kPainters) {
-        if (member < row.first || member > row.last) continue;
+        if (num < row.first || num > row.last) continue;
         if (found != nullptr) {
-            throw std::logic_error("two painters for member " + std::to_string(member));
+            throw std::logic_error("two painters for member " + std::to_string(num));
         }
         found = &row;
     }
-    if (found == nullptr) throw std::logic_error("no picture for member " + std::to_string(member));
+    if (found == nullptr) throw std::logic_error("no picture for member " + std::to_string(num));
     return *found;
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "movie/MemberNames.h"
 #include "tools/author/Painters.h"
 #include "tools/author/Questions.h"
 
@@ -14,12 +15,12 @@ namespace paint {
 // The floor under the cube stacks, and the road's finish line.
 void floorBar(Canvas& c, const MemberPlan& m) {
     c.clear();
-    c.pill(m.num == 189 ? kInk : kGrass);
+    c.pill(m.num == member::finishLine ? kInk : kGrass);
 }
 
 void cube(Canvas& c, const MemberPlan& m) {
     const Rgb colors[4] = {kBerry, kOcean, kSun, kGrass};
-    const Rgb col = colors[m.num - 161];
+    const Rgb col = colors[m.num - member::cube(1)];
     c.clear();
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 1, 1, c.w() - 2, c.h() - 2);
@@ -38,7 +39,7 @@ void jigsawPicture(Canvas& c, const MemberPlan& m) {
     c.clear();
     cairo_t* cr = c.cr();
     const double w = c.w(), h = c.h();
-    const int32_t theme = (m.num - 171) / 4, gap = (m.num - 171) % 4;
+    const int32_t index = m.num - member::jigsawPicture(1), theme = index / 4, gap = index % 4;
     c.rounded(1, 1, w - 2, h - 2, 8);
     if (theme == 0) {
         c.vertical(kSkyTop, lighter(kGrass, 0.1), 0, h);
@@ -63,7 +64,7 @@ void jigsawPicture(Canvas& c, const MemberPlan& m) {
 void jigsawPiece(Canvas& c, const MemberPlan& m) {
     c.clear();
     cairo_t* cr = c.cr();
-    c.shape(m.num - 179, c.w() / 2, c.h() / 2, 15);
+    c.shape(m.num - member::jigsawPiece(1), c.w() / 2, c.h() / 2, 15);
     c.vertical(lighter(kSun, 0.2), kSun, 0, c.h());
     cairo_fill_preserve(cr);
     c.color(darker(kSun));
@@ -78,22 +79,22 @@ void club(Canvas& c, const MemberPlan& m) {
     const double w = c.w(), h = c.h();
     const Rgb col[4] = {kGrass, kOcean, kBerry, kPlum};
     const double cx = w / 2, cy = h / 2;
-    c.color(col[n - 101]);
-    if (n == 101) {
+    c.color(col[n - member::club(1)]);
+    if (n == member::club(1)) {
         for (auto [dx, dy] : {std::array<double, 2>{0, -6}, {-6, 2}, {6, 2}}) {
             cairo_arc(cr, cx + dx, cy + dy, 5.5, 0, 2 * M_PI);
             cairo_fill(cr);
         }
         cairo_rectangle(cr, cx - 1.5, cy, 3, 11);
         cairo_fill(cr);
-    } else if (n == 102) {
+    } else if (n == member::club(2)) {
         cairo_move_to(cr, cx, 2);
         cairo_line_to(cr, w - 5, cy);
         cairo_line_to(cr, cx, h - 2);
         cairo_line_to(cr, 5, cy);
         cairo_close_path(cr);
         cairo_fill(cr);
-    } else if (n == 103) {
+    } else if (n == member::club(3)) {
         cairo_move_to(cr, cx, h - 4);
         cairo_curve_to(cr, -6, cy - 2, cx - 6, -4, cx, 8);
         cairo_curve_to(cr, cx + 6, -4, w + 6, cy - 2, cx, h - 4);
@@ -115,18 +116,18 @@ void fruit(Canvas& c, const MemberPlan& m) {
     const double w = c.w(), h = c.h();
     const Rgb col[4] = {hex(0xE03A3A), hex(0xB8D84A), hex(0xC0143C), hex(0xFFD23A)};
     const double cx = w / 2, cy = h / 2 + 2;
-    if (n == 107) {
+    if (n == member::fruit(3)) {
         c.circle(cx - 5, cy + 4, 6, col[2]);
         c.circle(cx + 5, cy + 5, 6, col[2]);
         c.line(cx - 5, cy - 2, cx + 2, 3, 1.5, darker(kGrass));
         c.line(cx + 5, cy - 1, cx + 2, 3, 1.5, darker(kGrass));
-    } else if (n == 108) {
+    } else if (n == member::fruit(4)) {
         cairo_arc(cr, cx - 2, cy - 8, 14, 0.3, 2.2);
         cairo_set_line_width(cr, 7);
         c.color(col[3]);
         cairo_stroke(cr);
     } else {
-        c.circle(cx, cy, n == 106 ? 9 : 10, col[n - 105]);
+        c.circle(cx, cy, n == member::fruit(2) ? 9 : 10, col[n - member::fruit(1)]);
         cairo_save(cr);
         cairo_translate(cr, cx + 4, cy - 10);
         cairo_scale(cr, 1.6, 0.8);
@@ -223,7 +224,7 @@ void rock(Canvas& c, const MemberPlan&) {
 void arrow(Canvas& c, const MemberPlan& m) {
     cairo_t* cr = c.cr();
     const double w = c.w(), h = c.h();
-    const bool right = m.num == 192;
+    const bool right = m.num == member::arr1;
     const double s = right ? 1 : -1, x0 = right ? 3 : w - 3;
     cairo_move_to(cr, x0, h / 2 - 4);
     cairo_line_to(cr, x0 + s * (w - 14), h / 2 - 4);
@@ -262,7 +263,7 @@ void clockFace(Canvas& c, const MemberPlan&) {
 // member's registration point.
 void clockHand(Canvas& c, const MemberPlan& m) {
     c.clear();
-    const bool hour = m.num == 187;
+    const bool hour = m.num == member::hourHand;
     const double w = c.w(), h = c.h();
     c.line(w / 2, h - 4, w / 2, 3, hour ? 6 : 4, hour ? kInk : kBerry);
     c.circle(w / 2, m.regY, w / 2 - 1, kInk, false);
@@ -291,7 +292,8 @@ void weight(Canvas& c, const MemberPlan& m) {
     c.clear();
     const int32_t n = m.num;
     const double w = c.w(), h = c.h();
-    c.button(2, n == 168 ? 0 : 6, w - 4, n == 168 ? h : h - 6, 4, n == 166 ? kGrey : kSun);
+    const bool pan = n == member::pan;
+    c.button(2, pan ? 0 : 6, w - 4, pan ? h : h - 6, 4, n == member::leftWeight ? kGrey : kSun);
 }
 
 }  // namespace paint

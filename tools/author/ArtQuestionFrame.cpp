@@ -1,5 +1,6 @@
 #include <string>
 
+#include "movie/MemberNames.h"
 #include "tools/author/Painters.h"
 
 // The pictures every question frame shows, whatever the game: the top bar,
@@ -22,7 +23,7 @@ void questionBar(Canvas& c, const MemberPlan&) {
 // ground of the options laid on it.
 void answerButton(Canvas& c, const MemberPlan& m) {
     c.clear();
-    const bool down = m.num == 23;
+    const bool down = m.num == member::buttom2;
     c.rimmed(0, 0, c.w(), c.h(), 9, down ? darker(kSun, 0.8) : kSun, kWhite, down);
 }
 
@@ -31,9 +32,9 @@ void feedbackSign(Canvas& c, const MemberPlan& m) {
     cairo_t* cr = c.cr();
     const int32_t n = m.num;
     const double w = c.w(), h = c.h();
-    const Rgb col = n == 27 ? kGrass : n == 28 ? kBerry : kSun;
+    const Rgb col = n == member::sign1 ? kGrass : n == member::sign2 ? kBerry : kSun;
     c.circle(w / 2, h / 2, w / 2 - 6, col);
-    if (n == 27) {
+    if (n == member::sign1) {
         cairo_move_to(cr, 40, 76);
         cairo_line_to(cr, 64, 100);
         cairo_line_to(cr, 108, 48);
@@ -42,7 +43,7 @@ void feedbackSign(Canvas& c, const MemberPlan& m) {
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         c.color(kWhite);
         cairo_stroke(cr);
-    } else if (n == 28) {
+    } else if (n == member::sign2) {
         c.line(48, 48, 98, 98, 16, kWhite);
         c.line(98, 48, 48, 98, 16, kWhite);
     } else {
@@ -68,7 +69,7 @@ void numeral(Canvas& c, const MemberPlan& m) {
 
 // Plus, minus and equals; the question mark stands out.
 void sign(Canvas& c, const MemberPlan& m) {
-    figures(c, m.text, m.num == 54 ? kPlum : kBerry);
+    figures(c, m.text, m.num == member::questionMark ? kPlum : kBerry);
 }
 
 }  // namespace paint

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "movie/MemberNames.h"
 #include "tools/author/Painters.h"
 
 // The pictures of the screens between the games: loading, title, menu, the
@@ -79,7 +80,7 @@ void gameGlyph(Canvas& c, int32_t g, double cx, double cy, double s) {
 // sky.
 void logo(Canvas& c, const MemberPlan& m) {
     const double w = c.w(), h = c.h();
-    c.fillAll(m.num == 293 ? Rgb{0, 0, 0} : kKey);
+    c.fillAll(m.num == member::maximage ? Rgb{0, 0, 0} : kKey);
     c.button(0, 0, w, h, 12, kSun);
     const Rgb shade = darker(kSun, 0.62);
     c.text("ORVEL", w / 2 + 1, h * 0.40 + 1, h * 0.46, shade);
@@ -89,14 +90,14 @@ void logo(Canvas& c, const MemberPlan& m) {
 
 // The loading bar's track, and what fills it.
 void loadingBar(Canvas& c, const MemberPlan& m) {
-    c.fillAll(m.num == 294 ? kGrey : kGrass);
+    c.fillAll(m.num == member::loadingTrack ? kGrey : kGrass);
 }
 
 // The eight games' signs in two rows.
 void allGames(Canvas& c, const MemberPlan& m) {
     c.clear();
     const double w = c.w(), h = c.h();
-    c.button(0, 0, w, h, 12, m.num == 72 ? kPanel : lighter(kSkyTop, 0.3));
+    c.button(0, 0, w, h, 12, m.num == member::testIntroPicture ? kPanel : lighter(kSkyTop, 0.3));
     const double r = std::min(h * 0.19, w / 8 - 6);
     for (int g = 1; g <= 8; ++g) {
         const double x = w * (2 * ((g - 1) % 4) + 1) / 8 - 1, y = h * ((g - 1) / 4 ? 0.7 : 0.3);
@@ -110,12 +111,12 @@ void banner(Canvas& c, const MemberPlan& m) {
     c.clear();
     const int32_t n = m.num;
     const double w = c.w(), h = c.h();
-    const std::string words = n == 123   ? "Choose a game"
-                              : n == 71  ? "Menu"
-                              : n == 222 ? "The test"
-                              : n == 233 ? "Your name"
-                                         : "Get ready";
-    c.button(0, 0, w, h, 10, n == 71 || n == 123 ? kPlum : kOcean);
+    const std::string words = n == member::chooseGame       ? "Choose a game"
+                              : n == member::menuBanner     ? "Menu"
+                              : n == member::testBanner     ? "The test"
+                              : n == member::keyboardHeader ? "Your name"
+                                                            : "Get ready";
+    c.button(0, 0, w, h, 10, n == member::menuBanner || n == member::chooseGame ? kPlum : kOcean);
     c.text(words, w / 2, h / 2 - 1, h > 30 ? 18 : 13, kWhite);
 }
 
@@ -125,13 +126,13 @@ void menuButton(Canvas& c, const MemberPlan& m) {
     c.clear();
     const int32_t n = m.num;
     const double w = c.w(), h = c.h();
-    const Rgb col = n <= 114   ? kGameColors[(n - 111) * 2]
-                    : n == 116 ? kOcean
-                    : n == 117 ? kBerry
-                               : kGrass;
+    const Rgb col = n <= member::menuQuit      ? kGameColors[(n - member::menuTest) * 2]
+                    : n == member::backButton  ? kOcean
+                    : n == member::resetButton ? kBerry
+                                               : kGrass;
     c.rimmed(0, 0, w, h, 10, col, lighter(col, 0.82));
     if (!m.text.empty()) c.text(m.text, w / 2 - 1, h / 2 - 1, 17, kInk);
-    if (n == 115) c.text("Continue", w / 2 - 1, h / 2 - 1, 15, kInk);
+    if (n == member::continueButton) c.text("Continue", w / 2 - 1, h / 2 - 1, 15, kInk);
 }
 
 void testBadge(Canvas& c, const MemberPlan&) {
@@ -226,15 +227,16 @@ void key(Canvas& c, const MemberPlan& m) {
 void gameButton(Canvas& c, const MemberPlan& m) {
     c.clear();
     const double w = c.w(), h = c.h();
-    c.button(0, 0, w, h, 10, kGameColors[m.num - 61]);
-    gameGlyph(c, m.num - 60, w / 2 - 1, h / 2 - 1, w * 0.8);
+    const int32_t g = m.num - member::game(0);
+    c.button(0, 0, w, h, 10, kGameColors[g - 1]);
+    gameGlyph(c, g, w / 2 - 1, h / 2 - 1, w * 0.8);
 }
 
 // The game's sign and its name: the start screen shows them alone.
 void gameIntro(Canvas& c, const MemberPlan& m) {
     c.clear();
     const double h = c.h();
-    const int32_t g = m.num - 210;
+    const int32_t g = m.num - member::gameIntro(0);
     c.button(0, 0, c.w(), h, 12, kGameColors[g - 1]);
     gameGlyph(c, g, 42, h / 2 - 1, 56);
     const Rgb shade = darker(kGameColors[g - 1], 0.6);

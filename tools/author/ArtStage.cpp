@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 
+#include "movie/MemberNames.h"
 #include "tools/author/Painters.h"
 
 // The pictures any screen may show: the background with its card, the
@@ -37,7 +38,7 @@ void quitButton(Canvas& c, const MemberPlan&) {
 void soundSwitch(Canvas& c, const MemberPlan& m) {
     cairo_t* cr = c.cr();
     const double w = c.w(), h = c.h();
-    const bool on = m.num == 25;
+    const bool on = m.num == member::soundOn;
     c.circle(w / 2 - 1, h / 2 - 1, w / 2 - 2, on ? kOcean : kGrey);
     cairo_save(cr);
     cairo_scale(cr, w / 30.0, h / 30.0);
@@ -66,13 +67,13 @@ void backButton(Canvas& c, const MemberPlan&) {
 // Stars; the sparkle has four points.
 void star(Canvas& c, const MemberPlan& m) {
     c.clear();
-    const bool sparkle = m.num == 225;
+    const bool sparkle = m.num == member::sparkle;
     c.star(c.w() / 2, c.h() / 2, c.w() / 2 - 1, sparkle ? kBerry : kSun, sparkle ? 4 : 5);
 }
 
 void decoration(Canvas& c, const MemberPlan& m) {
     c.clear();
-    const int32_t index = m.num - 131;
+    const int32_t index = m.num - member::decoration(1);
     const double cx = c.w() / 2, cy = c.h() / 2, r = std::min(c.w(), c.h()) / 2 - 2;
     const Rgb colors[5] = {kSun, kBerry, kOcean, kPlum, kGrass};
     const Rgb col = colors[index % 5];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
+#include "movie/MemberNames.h"
 #include "tools/author/Plan.h"
 
 // The score's programs must use each opcode as often as the movie's do. The
@@ -85,7 +86,8 @@ int32_t need(const Score& score, int32_t opcode, int32_t operand) {
 bool fixedProgram(const SpanPlan& s) {
     static const std::set<int32_t> ids = {1, 2, 10, 29, 171, 821, 2641};
     const int32_t m = s.member();
-    return ids.count(s.id) != 0 || m == 109 || m == 27 || m == 195 || m == 224 || m == 295;
+    return ids.count(s.id) != 0 || m == member::po1 || m == member::sign1 ||
+           m == member::freeMemory || m == member::runInBadge || m == member::loadingFill;
 }
 
 int32_t operandOf(const SpanPlan& s, int32_t opcode) {
@@ -148,7 +150,8 @@ bool fits(const SpanPlan& s, size_t extraWords) {
 // Pictures that grow into place, and sprites that slide in from the right.
 bool grows(const SpanPlan& s) {
     const int32_t m = s.member();
-    return (m >= 211 && m <= 218) || (m >= 61 && m <= 68) || m == 221;
+    return (m >= member::gameIntro(1) && m <= member::gameIntro(8)) ||
+           (m >= member::game(1) && m <= member::game(8)) || m == member::titlePicture;
 }
 bool slides(const SpanPlan& s) {
     return operandOf(s, op::kLocH) >= 300;
@@ -388,8 +391,8 @@ void Balancer::addInks() {
         return s.channel != 0 && (kind(s) == MemberKind::text || kind(s) == MemberKind::field);
     };
     auto overSky = [&](const SpanPlan& s) {
-        return s.channel != 0 && kind(s) == MemberKind::bitmap && !alpha(s) && s.member() != 21 &&
-               !inQuestions(s);
+        return s.channel != 0 && kind(s) == MemberKind::bitmap && !alpha(s) &&
+               s.member() != member::background && !inQuestions(s);
     };
     auto band = [&](const SpanPlan& s) {
         return s.channel != 0 && kind(s) == MemberKind::bitmap && !alpha(s) && inQuestions(s) &&
@@ -403,7 +406,8 @@ void Balancer::addInks() {
     for (SpanPlan& s : score_.spans()) {
         if (ink8_ <= 0) break;
         const int32_t m = s.member();
-        if (band(s) && !has(s, op::kInk) && m >= 31 && m <= 50 && fits(s, 2)) {
+        if (band(s) && !has(s, op::kInk) && m >= member::num(1) && m <= member::num(20) &&
+            fits(s, 2)) {
             addFromStart(s, op::kInk, 8);
             --ink8_;
         }
@@ -466,7 +470,8 @@ void Balancer::addColors() {
     for (SpanPlan& s : score_.spans()) {
         if (colors <= 0) break;
         const int32_t m = s.member();
-        if ((m == 249 && colors == 2) || (m == 55 && colors == 1 && s.startFrame == 159)) {
+        if ((m == member::socTotal && colors == 2) ||
+            (m == member::timeLeft && colors == 1 && s.startFrame == 159)) {
             addFromStart(s, op::kColor, colorValues[2 - colors]);
             --colors;
         }

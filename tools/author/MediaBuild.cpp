@@ -4,23 +4,24 @@
 #include <stdexcept>
 #include <string>
 
+#include "movie/MemberNames.h"
 #include "tools/MediaWriter.h"
 #include "tools/author/Media.h"
 
 // Every member's media entry in member order, and the exact file size. The
 // content is smaller than the file the player expects; the difference is a
-// PADDING comment in the stored sound "intro_loop" (207), which any Vorbis
-// reader skips. When the comment's length would land on an Ogg lacing step
-// (one byte more jumps the stream by two), "title_loop" (205) carries one
-// more padding character and the search runs again.
+// PADDING comment in the stored sound "intro_loop", which any Vorbis reader
+// skips. When the comment's length would land on an Ogg lacing step (one
+// byte more jumps the stream by two), "title_loop" carries one more padding
+// character and the search runs again.
 
 namespace {
 
-constexpr int32_t kPaddedSound = 207;
-constexpr int32_t kSecondPaddedSound = 205;
+constexpr int32_t kPaddedSound = member::introLoop;
+constexpr int32_t kSecondPaddedSound = member::titleLoop;
 
 bool storedSound(int32_t num) {
-    return num == 201 || num == 205 || num == 207;
+    return num == member::timeover1 || num == member::titleLoop || num == member::introLoop;
 }
 
 size_t packedSize(const std::vector<uint8_t>& bytes) {
