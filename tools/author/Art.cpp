@@ -1,3 +1,5 @@
+#include <array>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -15,101 +17,106 @@ namespace {
 
 using Painter = void (*)(Canvas& c, const MemberPlan& m);
 
-struct PainterRow {
-    constexpr PainterRow(int32_t one, Painter paint, Rgb ground = kKey)
-        : PainterRow(one, one, paint, ground) {}
-    constexpr PainterRow(int32_t first, int32_t last, Painter paint, Rgb ground = kKey)
-        : first(first), last(last), ground(ground), paint(paint) {}
+// One member, or a series of them, both ends included.
+struct Members {
+    constexpr Members(int32_t one) : first(one), last(one) {}
+    constexpr Members(int32_t first, int32_t last) : first(first), last(last) {}
+    int32_t first, last;
+};
 
-    int32_t first, last;  // the members, both included
-    Rgb ground;
+// A painter, the members it draws and the ground they stand on.
+struct PainterRow {
+    constexpr PainterRow(Painter paint, std::initializer_list<Members> members, Rgb ground = kKey)
+        : paint(paint), ground(ground) {
+        for (const Members& m : members)
+            this->members[count++] = m;
+    }
+    bool paints(int32_t num) const {
+        for (size_t i = 0; i < count; ++i)
+            if (num >= members[i].first && num <= members[i].last) return true;
+        return false;
+    }
+
     Painter paint;
+    Rgb ground;
+    std::array<Members, 3> members{0, 0, 0};
+    size_t count = 0;
 };
 
 constexpr PainterRow kPainters[] = {
     // Any screen.
-    {member::background, paint::background},
-    {member::q, paint::quitButton},
-    {member::soundOn, member::soundOff, paint::soundSwitch},
-    {member::backToTitle, paint::backButton},
-    {member::turningStar, paint::star},
-    {member::star, paint::star},
-    {member::sparkle, paint::star},
-    {member::decoration(1), member::decoration(19), paint::decoration},
-    {member::medal, paint::medal},
-    {member::trophy, paint::medal},
-    {member::ribbon, paint::ribbon},
-    {member::balloon, paint::balloon},
-    {member::owl, paint::owl},
+    {paint::background, {member::background}},
+    {paint::quitButton, {member::q}},
+    {paint::soundSwitch, {{member::soundOn, member::soundOff}}},
+    {paint::backButton, {member::backToTitle}},
+    {paint::star, {member::turningStar, member::star, member::sparkle}},
+    {paint::decoration, {{member::decoration(1), member::decoration(19)}}},
+    {paint::medal, {member::medal, member::trophy}},
+    {paint::ribbon, {member::ribbon}},
+    {paint::balloon, {member::balloon}},
+    {paint::owl, {member::owl}},
     // Loading and title.
-    {member::maximage, paint::logo},
-    {member::loadingTrack, member::loadingFill, paint::loadingBar},
-    {member::titleLogo, paint::logo},
-    {member::titlePicture, paint::allGames},
+    {paint::logo, {member::maximage, member::titleLogo}},
+    {paint::loadingBar, {{member::loadingTrack, member::loadingFill}}},
+    {paint::allGames, {member::titlePicture}},
     // Menu and the test's introduction.
-    {member::menuBanner, paint::banner},
-    {member::menuTest, member::menuQuit, paint::menuButton},
-    {member::testBanner, paint::banner},
-    {member::runInBadge, paint::testBadge},
-    {member::testIntroPicture, paint::allGames},
-    {member::startButton, paint::menuButton},
+    {paint::banner, {member::menuBanner, member::testBanner}},
+    {paint::menuButton, {{member::menuTest, member::menuQuit}, member::startButton}},
+    {paint::testBadge, {member::runInBadge}},
+    {paint::allGames, {member::testIntroPicture}},
     // The result and the board.
-    {member::scorePanel, paint::panel},
-    {member::continueButton, paint::menuButton},
-    {member::hiScorePanel, paint::boardPanel},
-    {member::boardRule, paint::boardRule},
-    {member::backButton, member::resetButton, paint::menuButton},
+    {paint::panel, {member::scorePanel}},
+    {paint::menuButton, {member::continueButton, {member::backButton, member::resetButton}}},
+    {paint::boardPanel, {member::hiScorePanel}},
+    {paint::boardRule, {member::boardRule}},
     // The name entry.
-    {member::namePanel, paint::panel},
-    {member::keyboardTray, paint::keyboardTray},
-    {member::nameBox, paint::nameBox},
-    {member::keyboardHeader, paint::banner},
-    {member::key(0), member::ok, paint::key, kWhite},
+    {paint::panel, {member::namePanel}},
+    {paint::keyboardTray, {member::keyboardTray}},
+    {paint::nameBox, {member::nameBox}},
+    {paint::banner, {member::keyboardHeader}},
+    {paint::key, {{member::key(0), member::ok}}, kWhite},
     // The game select, a game's introduction and its end.
-    {member::chooseGame, paint::banner},
-    {member::game(1), member::game(8), paint::gameButton},
-    {member::selectFoot, paint::selectFoot},
-    {member::gameIntro(1), member::gameIntro(8), paint::gameIntro},
-    {member::endBanner, paint::banner},
-    {member::endPanel, paint::endPanel},
+    {paint::banner, {member::chooseGame, member::endBanner}},
+    {paint::gameButton, {{member::game(1), member::game(8)}}},
+    {paint::selectFoot, {member::selectFoot}},
+    {paint::gameIntro, {{member::gameIntro(1), member::gameIntro(8)}}},
+    {paint::endPanel, {member::endPanel}},
     // Every question frame.
-    {member::questionBar, paint::questionBar},
-    {member::buttom1, member::buttom2, paint::answerButton},
-    {member::num0, paint::numeral, kWhite},
-    {member::num(1), member::num(20), paint::numeral, kWhite},
-    {member::plus, member::questionMark, paint::sign, kWhite},
-    {member::sign1, member::sign2, paint::feedbackSign},
-    {member::tOver, paint::feedbackSign},
+    {paint::questionBar, {member::questionBar}},
+    {paint::answerButton, {{member::buttom1, member::buttom2}}},
+    {paint::numeral, {member::num0, {member::num(1), member::num(20)}}, kWhite},
+    {paint::sign, {{member::plus, member::questionMark}}, kWhite},
+    {paint::feedbackSign, {{member::sign1, member::sign2}, member::tOver}},
     // Blocks and balance.
-    {member::cube(1), member::cube(4), paint::cube, kWhite},
-    {member::cubeFloor, paint::floorBar, kWhite},
-    {member::balance, paint::balance, kWhite},
-    {member::leftWeight, member::pan, paint::weight, kWhite},
+    {paint::cube, {{member::cube(1), member::cube(4)}}, kWhite},
+    {paint::floorBar, {member::cubeFloor}, kWhite},
+    {paint::balance, {member::balance}, kWhite},
+    {paint::weight, {{member::leftWeight, member::pan}}, kWhite},
     // Jigsaw.
-    {member::jigsawPicture(1), member::jigsawPicture(8), paint::jigsawPicture, kWhite},
-    {member::jigsawPiece(1), member::jigsawPiece(4), paint::jigsawPiece, kWhite},
+    {paint::jigsawPicture, {{member::jigsawPicture(1), member::jigsawPicture(8)}}, kWhite},
+    {paint::jigsawPiece, {{member::jigsawPiece(1), member::jigsawPiece(4)}}, kWhite},
     // Count.
-    {member::club(1), member::club(4), paint::club},
-    {member::fruit(1), member::fruit(4), paint::fruit},
-    {member::decoration(20), paint::countDisc},  // the disc that shows what to count
+    {paint::club, {{member::club(1), member::club(4)}}},
+    {paint::fruit, {{member::fruit(1), member::fruit(4)}}},
+    {paint::countDisc, {member::decoration(20)}},
     // Forked road.
-    {member::forkedRoad, paint::road, kWhite},
-    {member::goalFlag, paint::goalFlag},
-    {member::walker, paint::walker},
-    {member::finishLine, paint::floorBar},
-    {member::tree, paint::tree},
-    {member::rock, paint::rock},
-    {member::arr1, member::arr2, paint::arrow},
+    {paint::road, {member::forkedRoad}, kWhite},
+    {paint::goalFlag, {member::goalFlag}},
+    {paint::walker, {member::walker}},
+    {paint::floorBar, {member::finishLine}},
+    {paint::tree, {member::tree}},
+    {paint::rock, {member::rock}},
+    {paint::arrow, {{member::arr1, member::arr2}}},
     // Clock.
-    {member::clockFace, paint::clockFace, kWhite},
-    {member::smallClock, paint::clockFace},
-    {member::hourHand, member::minuteHand, paint::clockHand},
+    {paint::clockFace, {member::clockFace}, kWhite},
+    {paint::clockFace, {member::smallClock}},
+    {paint::clockHand, {{member::hourHand, member::minuteHand}}},
 };
 
 const PainterRow& painterOf(int32_t num) {
     const PainterRow* found = nullptr;
     for (const PainterRow& row : kPainters) {
-        if (num < row.first || num > row.last) continue;
+        if (!row.paints(num)) continue;
         if (found != nullptr) {
             throw std::logic_error("two painters for member " + std::to_string(num));
         }
