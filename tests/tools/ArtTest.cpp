@@ -42,7 +42,7 @@ class ArtTest : public AuthoredMovieTest {
         int32_t left, top;
     };
     static Placed placed(const SpanPlan& s) {
-        const MemberPlan& m = cast()[s.member()];
+        const MemberPlan& m = (*cast)[s.member()];
         return {&s, &m, first(s, op::kLocH) - m.regX, first(s, op::kLocV) - m.regY};
     }
     static Placed sprite(int32_t frame, int32_t member) {
@@ -55,7 +55,7 @@ class ArtTest : public AuthoredMovieTest {
 
 // A text's words are cut where they cross its box: none may reach its sides.
 TEST_F(ArtTest, EveryTextStandsClearOfItsBoxSides) {
-    for (const auto& [num, m] : cast().members()) {
+    for (const auto& [num, m] : cast->members()) {
         if (m.kind != MemberKind::text) continue;
         const std::vector<uint8_t> cover = renderText(m);
         int32_t cut = 0;
@@ -72,7 +72,7 @@ TEST_F(ArtTest, EveryTextStandsClearOfItsBoxSides) {
 // points, nor on the bar's edge.
 TEST_F(ArtTest, EveryGameNameFitsTheBlueOfTheQuestionBar) {
     constexpr int32_t kMargin = 4;
-    const Picture bar = drawBitmap(cast()[member::questionBar]);
+    const Picture bar = drawBitmap((*cast)[member::questionBar]);
     auto blue = [&](int32_t x, int32_t y) {
         if (x < 0 || y < 0 || x >= bar.width || y >= bar.height) return false;
         const Rgba c = at(bar, x, y);
@@ -121,7 +121,7 @@ TEST_F(ArtTest, TheBoardHidesTheBackgroundsCard) {
     };
     std::vector<Cover> covers;
     for (const SpanPlan* s : spansOn(kBoardFrame)) {
-        const MemberPlan& m = cast()[s->member()];
+        const MemberPlan& m = (*cast)[s->member()];
         if (s->channel <= ground.span->channel || m.kind != MemberKind::bitmap) continue;
         // Only sprites at their own size: a stretched one would need scaling.
         if (first(*s, op::kWidth) != m.width || first(*s, op::kHeight) != m.height) continue;

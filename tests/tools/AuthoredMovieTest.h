@@ -11,8 +11,11 @@
 // once for every test that looks at them.
 class AuthoredMovieTest : public ::testing::Test {
   protected:
-    static const Cast& cast() { return movie().cast; }
-    static const Score& score() { return movie().score; }
+    static void SetUpTestSuite() {
+        static const Movie movie;
+        cast = &movie.cast;
+        score = &movie.score;
+    }
 
     // The first operand of the opcode, or `none`.
     static int32_t first(const SpanPlan& s, int32_t opcode, int32_t none = INT32_MIN) {
@@ -23,10 +26,13 @@ class AuthoredMovieTest : public ::testing::Test {
     // The sprites that show on the frame.
     static std::vector<const SpanPlan*> spansOn(int32_t frame) {
         std::vector<const SpanPlan*> out;
-        for (const SpanPlan& s : score().spans())
+        for (const SpanPlan& s : score->spans())
             if (s.channel != 0 && s.startFrame <= frame && frame <= s.endFrame) out.push_back(&s);
         return out;
     }
+
+    static inline const Cast* cast = nullptr;
+    static inline const Score* score = nullptr;
 
   private:
     struct Movie {
@@ -38,8 +44,4 @@ class AuthoredMovieTest : public ::testing::Test {
             balanceScore(score);
         }
     };
-    static const Movie& movie() {
-        static const Movie m;
-        return m;
-    }
 };

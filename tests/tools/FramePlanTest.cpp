@@ -32,7 +32,7 @@ TEST_F(FramePlanTest, NoKeyOfTheKeyboardCoversAnother) {
     };
     std::vector<Box> keys;
     for (const SpanPlan* s : spansOn(35)) {
-        const MemberPlan& m = cast()[s->member()];
+        const MemberPlan& m = (*cast)[s->member()];
         if (m.num < 261 || m.num > 288) continue;
         const int32_t x = first(*s, op::kLocH) - m.regX, y = first(*s, op::kLocV) - m.regY;
         keys.push_back({x, y, x + m.width, y + m.height, m.num});
@@ -53,7 +53,7 @@ TEST_F(FramePlanTest, NoKeyOfTheKeyboardCoversAnother) {
 // Properties that hold for a whole span stand ahead of its first wait;
 // after it they would show only from a later frame on.
 TEST_F(FramePlanTest, InksTiltsAndColoursHoldFromTheFirstFrame) {
-    for (const SpanPlan& s : score().spans()) {
+    for (const SpanPlan& s : score->spans()) {
         bool waited = false;
         for (size_t i = 4; i + 1 < s.words.size(); i += 2) {
             waited = waited || s.words[i] == op::kWait;
@@ -68,7 +68,7 @@ TEST_F(FramePlanTest, InksTiltsAndColoursHoldFromTheFirstFrame) {
 // size, and at no partial blend (a fade that never ends: the scripts fade in
 // only from 0).
 TEST_F(FramePlanTest, HeldFramesShowSpritesAtRest) {
-    for (const SpanPlan& s : score().spans()) {
+    for (const SpanPlan& s : score->spans()) {
         std::map<int32_t, int32_t> rest, now;
         int32_t frame = s.startFrame;
         bool waited = false;
@@ -117,7 +117,7 @@ TEST_F(FramePlanTest, OptionsStandOnTheButtonsWithTheRightOneInItsPlace) {
         if (q.game == 3) {
             EXPECT_EQ(member, 179 + std::stoi(right)) << "frame " << frame;
         } else {
-            EXPECT_EQ(cast()[member].text, right) << "frame " << frame;
+            EXPECT_EQ((*cast)[member].text, right) << "frame " << frame;
         }
         for (int32_t b = 0; b < 4; ++b)
             EXPECT_NE(onButton[b], 0) << "frame " << frame << " button " << b + 1;
