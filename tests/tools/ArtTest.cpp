@@ -45,10 +45,10 @@ class ArtTest : public AuthoredMovieTest {
         const MemberPlan& m = (*cast)[s.member()];
         return {&s, &m, first(s, op::kLocH) - m.regX, first(s, op::kLocV) - m.regY};
     }
-    static Placed sprite(int32_t frame, int32_t member) {
+    static Placed sprite(int32_t frame, int32_t num) {
         for (const SpanPlan* s : spansOn(frame))
-            if (s->member() == member) return placed(*s);
-        ADD_FAILURE() << "no sprite of member " << member << " on frame " << frame;
+            if (s->member() == num) return placed(*s);
+        ADD_FAILURE() << "no sprite of member " << num << " on frame " << frame;
         return {nullptr, nullptr, 0, 0};
     }
 };
