@@ -125,6 +125,14 @@ void Movie::requestClose() {
     if (window_) window_->postClose();
 }
 
+void Movie::endMovie() {
+    if (startMovieSent && !stopMovieSent_) {
+        stopMovieSent_ = true;
+        callMovieHandler(sym("stopMovie"), nullptr);
+    }
+    requestClose();
+}
+
 bool Movie::load() {
     if (debugLog) HostSystem::openDebugLog();
     services_.screenWidth = HostSystem::screenWidth();

@@ -109,6 +109,11 @@ class Movie : public ValueObject {
     MovieObserver* observer() const { return observer_; }
     // Asks the window to close. From then on the movie is not ticked again.
     void requestClose();
+    // Ends the movie on every path that ends the game (the exit keys, quit,
+    // the window closed): stopMovie runs, once, and only after startMovie,
+    // since a game that never started has nothing to save and would write
+    // its empty state over what it keeps; then the window closes.
+    void endMovie();
     bool closeRequested() const { return closeRequested_; }
     // The destructor's work has run; the object is an empty shell.
     bool hasEnded() const { return ended_; }
@@ -187,7 +192,7 @@ class Movie : public ValueObject {
     Value& putAfter(Value& result, const Value& value, Value& target);
     // a & b.
     Value& concat(Value& result, const Value& a, const Value& b);
-    // stopMovie, then the window closes.
+    // The built-in quit: endMovie.
     void quit();
     // Plays the sound member that sound names (a number in castLib 1, a name
     // or a member) on a mixer channel; the number 0 stops the channel.
@@ -356,6 +361,7 @@ class Movie : public ValueObject {
     MovieObserver* observer_ = nullptr;
     int32_t goDepth_ = 0;
     bool closeRequested_ = false;
+    bool stopMovieSent_ = false;
     bool ended_ = false;
     // The score's spans that cover one frame, by index. A frame stays while
     // the movie loops on it, and the score's spans never change once made
