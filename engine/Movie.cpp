@@ -99,7 +99,7 @@ void Movie::end() {
         Value scratch;
         markers.callMethod(sym("deleteAll"), scratch, {}, false);
     }
-    mediaFile.close();
+    mediaFileBytes = std::string();
     mediaResource = nullptr;
     mediaData = nullptr;
     mediaSize = 0;

@@ -9,7 +9,6 @@
 #include "engine/DrawOrder.h"
 #include "engine/MovieServices.h"
 #include "engine/ScoreSpan.h"
-#include "host/MappedFile.h"
 #include "values/Point.h"
 #include "values/PropList.h"
 #include "values/Rect.h"
@@ -304,7 +303,9 @@ class Movie : public ValueObject {
     CastRegistry cast;  // the members by key and by name
     SymbolPropList handlerTable;
     const void* mediaResource = nullptr;
-    MappedFile mediaFile;
+    // The media file's bytes, read whole at load: a file changed or cut
+    // short while the movie plays cannot reach what it reads.
+    std::string mediaFileBytes;
     const uint8_t* mediaData = nullptr;
     int32_t mediaSize = 0;
     PropList markers;  // frame number -> label, in the order added
