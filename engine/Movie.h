@@ -245,11 +245,22 @@ class Movie : public ValueObject {
     MediaEntry readMediaEntry(int32_t offset, int32_t packedSize, int32_t unpackedSize);
     // The saved text file of a name (a String of 1 to 64 letters, digits,
     // '_', '-' and '.', without ".."), as a String; void for any other name
-    // or when the file cannot be read.
+    // or when the file cannot be read. A file that is there but cannot be
+    // read (a folder, a pipe, too large, not readable) is the user's: it is
+    // said once on the debugger output, and this movie never writes it.
     Value readTextFile(const Value& name);
     // Replaces the saved text file of the name by the text (both Strings),
-    // whole; nothing happens for any other name or text.
+    // whole; nothing happens for any other name or text, or for a file
+    // readTextFile found unreadable. A write that fails is said on the
+    // debugger output and kept in unsavedFiles.
     void writeTextFile(const Value& name, const Value& text);
+    // A saved text file that could not be written, and why.
+    struct UnsavedFile {
+        std::string path;
+        std::string reason;
+    };
+    // The files whose last write failed, in the order they first failed.
+    const std::vector<UnsavedFile>& unsavedFiles() const { return unsavedFiles_; }
     // The file of a saved text's name in the saved files' folder (the
     // program's unless set elsewhere); none for a name the files refuse.
     static std::optional<std::string> textFilePath(const Value& name);
@@ -363,6 +374,9 @@ class Movie : public ValueObject {
     int32_t goDepth_ = 0;
     bool closeRequested_ = false;
     bool stopMovieSent_ = false;
+    // Saved text files readTextFile found there but could not read.
+    std::vector<std::string> unreadableFiles_;
+    std::vector<UnsavedFile> unsavedFiles_;
     bool ended_ = false;
     // The score's spans that cover one frame, by index. A frame stays while
     // the movie loops on it, and the score's spans never change once made
