@@ -1,12 +1,12 @@
 #include "shell/HostShell.h"
 
 #include "host/HostSystem.h"
-#include "host/SoundMixer.h"
 #include "movie/CompiledMovie.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/MessageBox.h"
 #include "platform/Windows1252.h"
+#include "sound/SoundMixer.h"
 #include "values/Rect.h"
 #include "values/Symbol.h"
 
