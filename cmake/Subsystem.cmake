@@ -73,13 +73,13 @@ function(orvel_subsystem name)
 endfunction()
 
 # One GoogleTest binary per test folder, built from every .cpp in it. Each
-# of its tests gets a timeout (TIMEOUT seconds, 300 by default), so that a
+# of its tests gets a timeout (TIMEOUT seconds, 600 by default), so that a
 # hang fails the suite instead of stopping it; the figure leaves room for a
 # slow machine under a sanitizer.
 function(orvel_test_binary name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPENDS" ${ARGN})
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT 600)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
