@@ -240,7 +240,7 @@ void Cast::screenPictures() {
     bitmap(member::runInBadge, 91, 44);
     bitmap(member::scorePanel, 220, 120);
     bitmap(member::medal, 60, 60);
-    bitmap(member::hiScorePanel, 210, 236);
+    bitmap(member::hiScorePanel, 232, 236);  // wider than the card
     bitmap(member::boardRule, 200, 6);
     bitmap(member::trophy, 32, 32);
     bitmap(member::namePanel, 210, 70);
