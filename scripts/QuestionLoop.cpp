@@ -24,7 +24,7 @@ int32_t remainderOf(int32_t a, int32_t b) {
     return b == 0 ? 0 : a % b;
 }
 
-// The seconds on the clock from which the game counts down.
+// The clock shows the seconds left while they are above this: down to 0.
 constexpr int32_t kTimeShownAbove = -1;
 // The second at which a game that ran out of time ends.
 constexpr int32_t kTimeGameEnds = -2;
@@ -170,7 +170,7 @@ void AnswerButtonScript::mouseDown(HandlerArguments arguments) {
     }
     setSpriteInt(kPointsChannel, sym("locH"), layout::feedbackPointsShownX);
     setSpriteInt(kSignChannel, sym("locH"), layout::feedbackSignShownX);
-    if (equalsLiteral(g.currentGame, 6))
+    if (equalsLiteral(g.currentGame, 6))  // the forked road
         for (int32_t scenery = layout::firstRoadSceneryChannel;
              scenery <= layout::lastRoadSceneryChannel; ++scenery)
             setSpriteInt(scenery, sym("blend"), kDimmedSceneryBlend);
