@@ -21,7 +21,6 @@ class SymbolPropList final : public PropListKind<SymbolPropList>, public PoolAll
     SymbolPropList() = default;
 
     int32_t size() const { return static_cast<int32_t>(entries_.size()); }
-    const std::map<int32_t, Value>& entries() const { return entries_; }
 
     // The value of an id; void when absent.
     Value lookup(int32_t id) const;
