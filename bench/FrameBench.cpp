@@ -5,7 +5,14 @@
 // mask, rects or quad, ink, blend and colours). One run times the engine's
 // render of the whole stage and pixman's composite of that list, each
 // sprite as the pixman operation nearest to its ink, and prints per case:
-//   case=<frame> ours=<frames/s> reference=<frames/s> ratio=<ours/reference>
+//   case=<frame> against=pixman ours=<frames/s> reference=<frames/s> ratio=<ours/reference>
+//       comparable_ratio=<ours/reference> unequal_share=<percent>
+// ratio is the whole frame's. comparable_ratio is over the steps that pixman
+// draws exactly as we do alone (the list's exact steps below, on the
+// background, drawn through copyPixels and by pixman); unequal_share is the
+// part of our time, drawing the whole list through copyPixels, spent in the
+// other steps, which pixman's nearest operation does not draw alike (keyed
+// sprites of other depths, blends, alpha, coverage, turned pictures).
 //
 // Before timing, two checks print a line each (they stop nothing):
 //   list=<frame> ...    the list drawn through copyPixels is the engine's frame
@@ -22,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -704,6 +712,9 @@ struct Result {
     std::string name;
     double ours = 0.0;
     double reference = 0.0;
+    double oursComparable = 0.0;
+    double referenceComparable = 0.0;
+    double oursList = 0.0;  // the whole list through copyPixels
 };
 
 }  // namespace
@@ -737,21 +748,41 @@ int main(int argc, char** argv) {
         checkPixman(c.name, movie, list, reference, scratch);
 
         // The case's runs now, while the movie rests on its frame.
-        const std::string ours = std::string(c.name) + "/ours";
-        const std::string pixman = std::string(c.name) + "/pixman";
+        std::vector<DisplayItem> exactItems;
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            if (reference.steps()[i].exact) exactItems.push_back(list.items[i]);
+        }
+        const std::string name = c.name;
+        const int32_t bg = movie.bgColor;
         registerRateRun(
-            ours, [&movie] { movie.drawStage(movie.stageRect); }, 1);
+            name + "/ours", [&movie] { movie.drawStage(movie.stageRect); }, 1);
         registerRateRun(
-            pixman, [&reference] { reference.draw(); }, 1);
+            name + "/pixman", [&reference] { reference.draw(); }, 1);
+        registerRateRun(
+            name + "/ours_list", [&] { drawWithCopyPixels(scratch, bg, list.items); }, 1);
+        registerRateRun(
+            name + "/ours_comparable", [&] { drawWithCopyPixels(scratch, bg, exactItems); }, 1);
+        registerRateRun(
+            name + "/pixman_comparable", [&reference] { reference.draw(true); }, 1);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::ClearRegisteredBenchmarks();
-        results.push_back({c.name, reporter.rates[ours], reporter.rates[pixman]});
+        auto rate = [&](const char* run) { return reporter.rates[name + "/" + run]; };
+        results.push_back({name, rate("ours"), rate("pixman"), rate("ours_comparable"),
+                           rate("pixman_comparable"), rate("ours_list")});
     }
     std::fflush(stdout);
     for (const Result& r : results) {
         if (r.ours <= 0.0 || r.reference <= 0.0) continue;  // filtered out
-        std::printf("case=%s ours=%.0f reference=%.0f ratio=%.2f\n", r.name.c_str(), r.ours,
-                    r.reference, r.ours / r.reference);
+        const double comparable =
+            r.referenceComparable > 0.0 ? r.oursComparable / r.referenceComparable : 0.0;
+        // Rates are frames per second: the times are their inverses.
+        const double unequal =
+            r.oursList > 0.0 && r.oursComparable > 0.0 ? 1.0 - r.oursList / r.oursComparable : 0.0;
+        std::printf(
+            "case=%s against=pixman ours=%.0f reference=%.0f ratio=%.2f comparable_ratio=%.2f "
+            "unequal_share=%.0f%%\n",
+            r.name.c_str(), r.ours, r.reference, r.ours / r.reference, comparable,
+            100.0 * std::max(unequal, 0.0));
     }
     benchmark::Shutdown();
     return 0;
