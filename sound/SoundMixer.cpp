@@ -77,9 +77,10 @@ bool playsOneFramePerFrame(const MixerChannel& channel) {
     return channel.mix == mixStereo8 && channel.step == 2 * 65536 && channel.phase == 0;
 }
 
-// Output bytes summed in registers at a time: a whole number of SSE2
-// vectors of 16-bit sums (eight full-scale channels reach 8 x 128).
-constexpr int32_t kSumChunk = 32;
+// Output bytes summed at a time in 16-bit lanes (eight full-scale channels
+// reach 8 x 128): two SSE2 vectors, which stay in registers; a larger chunk
+// spills them and runs at half the speed.
+constexpr int32_t kSumChunk = 16;
 
 uint8_t clipToByte(int32_t sum) {
     return static_cast<uint8_t>(std::clamp(sum + 128, 0, 255));
