@@ -166,6 +166,35 @@ uint16_t* row16(const IntImage* image, int32_t y) {
     return reinterpret_cast<uint16_t*>(image->rowAddress(y));
 }
 
+// Pixel j's bit in a 16-pixel word of a 1-bit row (a table, not a shift by
+// j, which SSE2 cannot do lane by lane).
+constexpr uint32_t kChunkBits[16] = {0x8000, 0x4000, 0x2000, 0x1000, 0x800, 0x400, 0x200, 0x100,
+                                     0x80,   0x40,   0x20,   0x10,   0x8,   0x4,   0x2,   0x1};
+
+// The limit of a select per pixel: each stage row becomes, pixel by pixel,
+// the source's pixel or its own as keep(y, x, j, pixel) says of pixel x + j, through a local chunk
+// of pixels so that the compiler knows the stores change no source pixel and vectorises the loops
+// at the project's -O2 without an alias check. Rows are a whole number of chunks.
+template <typename Keep>
+void selectRows(const IntImage* source, IntImage* stage, Keep keep) {
+    constexpr int32_t kChunk = 16;
+    static_assert(kWidth % kChunk == 0);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const uint16_t* from = row16(source, y);
+        uint16_t* to = row16(stage, y);
+        for (int32_t x = 0; x < kWidth; x += kChunk) {
+            uint16_t chunk[kChunk];
+            for (int32_t j = 0; j < kChunk; ++j) {
+                const uint16_t own = to[x + j];
+                const uint16_t drawn = from[x + j];
+                chunk[j] = keep(y, x, j, drawn) ? own : drawn;
+            }
+            std::memcpy(to + x, chunk, sizeof chunk);
+        }
+    }
+    benchmark::ClobberMemory();
+}
+
 std::vector<Case> makeCases(Stages& stages) {
     std::vector<Case> cases;
     IntImage* stage = keep(newImage(kWidth, kHeight, -16, 0, 0, Value()));
@@ -215,13 +244,9 @@ std::vector<Case> makeCases(Stages& stages) {
                      },
                      {{"plain_loop",
                        [=] {
-                           for (int32_t y = 0; y < kHeight; ++y) {
-                               const uint16_t* from = row16(sprite, y);
-                               uint16_t* to = row16(stage, y);
-                               for (int32_t x = 0; x < kWidth; ++x)
-                                   to[x] = from[x] == 0xFFFF ? to[x] : from[x];
-                           }
-                           benchmark::ClobberMemory();
+                           selectRows(sprite, stage, [](int32_t, int32_t, int32_t, uint16_t v) {
+                               return v == 0xFFFF;
+                           });
                        },
                        onStage}}});
 
@@ -244,33 +269,29 @@ std::vector<Case> makeCases(Stages& stages) {
     }
     pixman_image_t* pixMatte =
         keepPixman(pixman_image_create_bits(PIXMAN_a1, kWidth, kHeight, a1.data(), a1Words * 4));
-    cases.push_back({"matte1bit",
-                     [=](BlitRoute route) {
-                         copyPixels(stage, photo, whole, whole, 8, 255, 0, 0xFFFFFF, nullptr, matte,
-                                    nullptr, route);
-                     },
-                     {{"pixman",
-                       [=] {
-                           pixman_image_composite32(PIXMAN_OP_OVER, pixPhoto->image, pixMatte,
-                                                    pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                    kHeight);
-                       },
-                       onPixman},
-                      {"plain_loop",
-                       [=] {
-                           // 1-bit rows hold the leftmost pixel in the high bit.
-                           for (int32_t y = 0; y < kHeight; ++y) {
-                               const uint16_t* from = row16(photo, y);
-                               const uint8_t* keepBits = matte->rowAddress(y);
-                               uint16_t* to = row16(stage, y);
-                               for (int32_t x = 0; x < kWidth; ++x) {
-                                   const bool kept = (keepBits[x >> 3] >> (7 - (x & 7))) & 1;
-                                   to[x] = kept ? to[x] : from[x];
-                               }
-                           }
-                           benchmark::ClobberMemory();
-                       },
-                       onStage}}});
+    cases.push_back(
+        {"matte1bit",
+         [=](BlitRoute route) {
+             copyPixels(stage, photo, whole, whole, 8, 255, 0, 0xFFFFFF, nullptr, matte, nullptr,
+                        route);
+         },
+         {{"pixman",
+           [=] {
+               pixman_image_composite32(PIXMAN_OP_OVER, pixPhoto->image, pixMatte, pixStage->image,
+                                        0, 0, 0, 0, 0, 0, kWidth, kHeight);
+           },
+           onPixman},
+          {"plain_loop",
+           [=] {
+               // 1-bit rows hold the leftmost pixel in the high bit;
+               // a chunk's 16 pixels are two bytes of the row.
+               selectRows(photo, stage, [matte](int32_t y, int32_t x, int32_t j, uint16_t) {
+                   const uint8_t* bits = matte->rowAddress(y) + x / 8;
+                   const uint32_t word = uint32_t{bits[0]} << 8 | bits[1];
+                   return (word & kChunkBits[j]) != 0;
+               });
+           },
+           onStage}}});
 
     // ink 32 at level 128: pixman draws the source over the stage through a
     // constant half mask, the same mix per pixel in its own rounding.
