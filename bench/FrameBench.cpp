@@ -10,9 +10,10 @@
 // ratio is the whole frame's. comparable_ratio is over the steps that pixman
 // draws exactly as we do alone (the list's exact steps below, on the
 // background, drawn through copyPixels and by pixman); unequal_share is the
-// part of our time, drawing the whole list through copyPixels, spent in the
-// other steps, which pixman's nearest operation does not draw alike (keyed
-// sprites of other depths, blends, alpha, coverage, turned pictures).
+// part of our time, drawing the list's steps through copyPixels (the
+// background's fill left out), spent in the other steps, which pixman's
+// nearest operation does not draw alike (keyed sprites of other depths,
+// blends, alpha, coverage, turned pictures).
 //
 // Before timing, two checks print a line each (they stop nothing):
 //   list=<frame> ...    the list drawn through copyPixels is the engine's frame
@@ -714,7 +715,8 @@ struct Result {
     double reference = 0.0;
     double oursComparable = 0.0;
     double referenceComparable = 0.0;
-    double oursList = 0.0;  // the whole list through copyPixels
+    double oursUnequal = 0.0;     // the other steps alone through copyPixels
+    double oursBackground = 0.0;  // the background fill alone
 };
 
 }  // namespace
@@ -749,9 +751,9 @@ int main(int argc, char** argv) {
 
         // The case's runs now, while the movie rests on its frame.
         std::vector<DisplayItem> exactItems;
-        for (size_t i = 0; i < list.items.size(); ++i) {
-            if (reference.steps()[i].exact) exactItems.push_back(list.items[i]);
-        }
+        std::vector<DisplayItem> unequalItems;
+        for (size_t i = 0; i < list.items.size(); ++i)
+            (reference.steps()[i].exact ? exactItems : unequalItems).push_back(list.items[i]);
         const std::string name = c.name;
         const int32_t bg = movie.bgColor;
         registerRateRun(
@@ -759,7 +761,9 @@ int main(int argc, char** argv) {
         registerRateRun(
             name + "/pixman", [&reference] { reference.draw(); }, 1);
         registerRateRun(
-            name + "/ours_list", [&] { drawWithCopyPixels(scratch, bg, list.items); }, 1);
+            name + "/ours_unequal", [&] { drawWithCopyPixels(scratch, bg, unequalItems); }, 1);
+        registerRateRun(
+            name + "/ours_background", [&] { drawWithCopyPixels(scratch, bg, {}); }, 1);
         registerRateRun(
             name + "/ours_comparable", [&] { drawWithCopyPixels(scratch, bg, exactItems); }, 1);
         registerRateRun(
@@ -768,21 +772,26 @@ int main(int argc, char** argv) {
         benchmark::ClearRegisteredBenchmarks();
         auto rate = [&](const char* run) { return reporter.rates[name + "/" + run]; };
         results.push_back({name, rate("ours"), rate("pixman"), rate("ours_comparable"),
-                           rate("pixman_comparable"), rate("ours_list")});
+                           rate("pixman_comparable"), rate("ours_unequal"),
+                           rate("ours_background")});
     }
     std::fflush(stdout);
     for (const Result& r : results) {
         if (r.ours <= 0.0 || r.reference <= 0.0) continue;  // filtered out
         const double comparable =
             r.referenceComparable > 0.0 ? r.oursComparable / r.referenceComparable : 0.0;
-        // Rates are frames per second: the times are their inverses.
+        // Rates are frames per second, times their inverses; each run of a
+        // part of the list fills the background too, which is taken off.
+        const auto time = [](double rate) { return rate > 0.0 ? 1.0 / rate : 0.0; };
+        const double background = time(r.oursBackground);
+        const double exactPart = std::max(time(r.oursComparable) - background, 0.0);
+        const double unequalPart = std::max(time(r.oursUnequal) - background, 0.0);
         const double unequal =
-            r.oursList > 0.0 && r.oursComparable > 0.0 ? 1.0 - r.oursList / r.oursComparable : 0.0;
+            exactPart + unequalPart > 0.0 ? unequalPart / (exactPart + unequalPart) : 0.0;
         std::printf(
             "case=%s against=pixman ours=%.0f reference=%.0f ratio=%.2f comparable_ratio=%.2f "
             "unequal_share=%.0f%%\n",
-            r.name.c_str(), r.ours, r.reference, r.ours / r.reference, comparable,
-            100.0 * std::max(unequal, 0.0));
+            r.name.c_str(), r.ours, r.reference, r.ours / r.reference, comparable, 100.0 * unequal);
     }
     benchmark::Shutdown();
     return 0;
