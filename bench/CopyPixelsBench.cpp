@@ -145,6 +145,18 @@ struct Case {
     std::vector<Reference> references;
 };
 
+// pixman compositing the whole stage, its result in pixStage.
+Reference pixmanReference(pixman_op_t op, pixman_image_t* source, pixman_image_t* mask,
+                          PixmanImage* pixStage, Match match = Match::kSame) {
+    return {"pixman",
+            [=] {
+                pixman_image_composite32(op, source, mask, pixStage->image, 0, 0, 0, 0, 0, 0,
+                                         kWidth, kHeight);
+            },
+            {nullptr, pixStage},
+            match};
+}
+
 // The background every run starts from in the check, in both stages.
 struct Stages {
     IntImage* stage;
@@ -201,7 +213,6 @@ std::vector<Case> makeCases(Stages& stages) {
     PixmanImage* pixStage = pixmanCopy(stage, PIXMAN_r5g6b5);
     stages = {stage, pixStage, random565(kWidth, kHeight, 5)};
     const Drawn onStage{stage, nullptr};
-    const Drawn onPixman{nullptr, pixStage};
     const Rect whole(0, 0, kWidth, kHeight);
 
     IntImage* photo = random565(kWidth, kHeight, 1);
@@ -214,13 +225,7 @@ std::vector<Case> makeCases(Stages& stages) {
                          copyPixels(stage, photo, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr,
                                     nullptr, nullptr, route);
                      },
-                     {{"pixman",
-                       [=] {
-                           pixman_image_composite32(PIXMAN_OP_SRC, pixPhoto->image, nullptr,
-                                                    pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                    kHeight);
-                       },
-                       onPixman},
+                     {pixmanReference(PIXMAN_OP_SRC, pixPhoto->image, nullptr, pixStage),
                       {"memcpy",
                        [=] {
                            std::memcpy(stage->bits, photo->bits,
@@ -269,29 +274,24 @@ std::vector<Case> makeCases(Stages& stages) {
     }
     pixman_image_t* pixMatte =
         keepPixman(pixman_image_create_bits(PIXMAN_a1, kWidth, kHeight, a1.data(), a1Words * 4));
-    cases.push_back(
-        {"matte1bit",
-         [=](BlitRoute route) {
-             copyPixels(stage, photo, whole, whole, 8, 255, 0, 0xFFFFFF, nullptr, matte, nullptr,
-                        route);
-         },
-         {{"pixman",
-           [=] {
-               pixman_image_composite32(PIXMAN_OP_OVER, pixPhoto->image, pixMatte, pixStage->image,
-                                        0, 0, 0, 0, 0, 0, kWidth, kHeight);
-           },
-           onPixman},
-          {"plain_loop",
-           [=] {
-               // 1-bit rows hold the leftmost pixel in the high bit;
-               // a chunk's 16 pixels are two bytes of the row.
-               selectRows(photo, stage, [matte](int32_t y, int32_t x, int32_t j, uint16_t) {
-                   const uint8_t* bits = matte->rowAddress(y) + x / 8;
-                   const uint32_t word = uint32_t{bits[0]} << 8 | bits[1];
-                   return (word & kChunkBits[j]) != 0;
-               });
-           },
-           onStage}}});
+    cases.push_back({"matte1bit",
+                     [=](BlitRoute route) {
+                         copyPixels(stage, photo, whole, whole, 8, 255, 0, 0xFFFFFF, nullptr, matte,
+                                    nullptr, route);
+                     },
+                     {pixmanReference(PIXMAN_OP_OVER, pixPhoto->image, pixMatte, pixStage),
+                      {"plain_loop",
+                       [=] {
+                           // 1-bit rows hold the leftmost pixel in the high bit;
+                           // a chunk's 16 pixels are two bytes of the row.
+                           selectRows(photo, stage,
+                                      [matte](int32_t y, int32_t x, int32_t j, uint16_t) {
+                                          const uint8_t* bits = matte->rowAddress(y) + x / 8;
+                                          const uint32_t word = uint32_t{bits[0]} << 8 | bits[1];
+                                          return (word & kChunkBits[j]) != 0;
+                                      });
+                       },
+                       onStage}}});
 
     // ink 32 at level 128: pixman draws the source over the stage through a
     // constant half mask, the same mix per pixel in its own rounding.
@@ -302,13 +302,8 @@ std::vector<Case> makeCases(Stages& stages) {
                          copyPixels(stage, photo, whole, whole, 32, 128, 0, 0xFFFFFF, nullptr,
                                     nullptr, nullptr, route);
                      },
-                     {{"pixman",
-                       [=] {
-                           pixman_image_composite32(PIXMAN_OP_OVER, pixPhoto->image, halfMask,
-                                                    pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                    kHeight);
-                       },
-                       onPixman, Match::kSpeedOnly}}});
+                     {pixmanReference(PIXMAN_OP_OVER, pixPhoto->image, halfMask, pixStage,
+                                      Match::kSpeedOnly)}});
 
     // A 32-bit image with alpha: an opaque disc with a soft edge; pixman
     // draws it premultiplied, the same mix per pixel in its own rounding.
@@ -327,18 +322,13 @@ std::vector<Case> makeCases(Stages& stages) {
         }
     }
     PixmanImage* pixAlpha = pixmanCopy(premultiplied, PIXMAN_a8r8g8b8);
-    cases.push_back({"alpha32",
-                     [=](BlitRoute route) {
-                         copyPixels(stage, alpha, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr,
-                                    nullptr, nullptr, route);
-                     },
-                     {{"pixman",
-                       [=] {
-                           pixman_image_composite32(PIXMAN_OP_OVER, pixAlpha->image, nullptr,
-                                                    pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                    kHeight);
-                       },
-                       onPixman, Match::kSpeedOnly}}});
+    cases.push_back(
+        {"alpha32",
+         [=](BlitRoute route) {
+             copyPixels(stage, alpha, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr, nullptr, nullptr,
+                        route);
+         },
+         {pixmanReference(PIXMAN_OP_OVER, pixAlpha->image, nullptr, pixStage, Match::kSpeedOnly)}});
 
     // ink 0 scaled 2x: a 120 x 160 picture filling the stage, nearest
     // neighbour in both.
@@ -354,13 +344,7 @@ std::vector<Case> makeCases(Stages& stages) {
                          copyPixels(stage, small, whole, Rect(0, 0, kWidth / 2, kHeight / 2), 0,
                                     255, 0, 0xFFFFFF, nullptr, nullptr, nullptr, route);
                      },
-                     {{"pixman",
-                       [=] {
-                           pixman_image_composite32(PIXMAN_OP_SRC, pixSmall->image, nullptr,
-                                                    pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                    kHeight);
-                       },
-                       onPixman}}});
+                     {pixmanReference(PIXMAN_OP_SRC, pixSmall->image, nullptr, pixStage)}});
     return cases;
 }
 
