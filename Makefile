@@ -3,7 +3,8 @@
 # machine up, builds the whole suite twice (optimised with assertions, then
 # AddressSanitizer + UndefinedBehaviorSanitizer) and runs it, then builds and
 # runs the sound tests, which share work with the mixing thread, under
-# ThreadSanitizer; it fails when any test fails.
+# ThreadSanitizer; it fails when any test fails. The movie is authored once,
+# by the optimised build, and the sanitizer build uses it.
 
 PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev libgmock-dev \
             libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format \
