@@ -10,8 +10,8 @@
 
 #include "engine/MediaEntry.h"
 #include "engine/Movie.h"
-#include "platform/MediaCheckWord.h"
 #include "imaging/ImageLoading.h"
+#include "platform/MediaCheckWord.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramResource.h"
 #include "values/WideString.h"
@@ -21,8 +21,9 @@ namespace {
 constexpr uint8_t kMagic[4] = {'O', 'R', 'V', '!'};
 // Deflate's largest expansion, with room for the zlib header and trailer.
 constexpr int64_t kMaxInflateRatio = 1032;
+constexpr int32_t kCheckWordSize = 4;
 // The magic and the check word.
-constexpr int32_t kMinimumMediaSize = 8;
+constexpr int32_t kMinimumMediaSize = sizeof kMagic + kCheckWordSize;
 
 int32_t clampedSize(std::size_t size) {
     return static_cast<int32_t>(
@@ -90,8 +91,12 @@ bool Movie::validateMedia() {
 MediaEntry Movie::readMediaEntry(int32_t offset, int32_t packedSize, int32_t unpackedSize) {
     if (unpackedSize <= 0 || mediaData == nullptr) return {};
     // The cast table addresses entries from outside the file: an entry must
-    // lie inside the data it names.
-    if (offset < 0 || packedSize < 0 || int64_t{offset} + packedSize > mediaSize) return {};
+    // lie between the magic and the check word, which are no member's bytes.
+    const int64_t entriesEnd = int64_t{mediaSize} - kCheckWordSize;
+    if (offset < int32_t{sizeof kMagic} || packedSize < 0 ||
+        int64_t{offset} + packedSize > entriesEnd) {
+        return {};
+    }
     const uint8_t* packed = mediaData + offset;
     if (packedSize == unpackedSize) {
         return MediaEntry::inPlace(packed, static_cast<std::size_t>(unpackedSize));
