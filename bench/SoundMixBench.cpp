@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bench/RateReporter.h"
-#include "host/SoundMixer.h"
-#include "platform/FakeWaveOutput.h"
+#include "sound/SoundMixer.h"
+#include "tests/support/FakeWaveOutput.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
-# The layers, bottom to top; folders joined by "+" share a layer. A file
-# includes only headers of its own layer and of those below it.
-set(ORVEL_LAYERS platform host values imaging engine movie+scripts shell)
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 # The position of a layer folder in ORVEL_LAYERS, from 0 at the bottom; -1
 # for a folder outside the layers (tools/ may include anything).
@@ -43,24 +41,24 @@ function(orvel_layer_include_folder folder out)
   set(${out} ${links} PARENT_SCOPE)
 endfunction()
 
-# One static library per subsystem folder, built from every .cpp in it. It
-# compiles with its layer's include folder only: the layers it depends on
-# are linked without their include directories, which would reach the
-# whole project. Its users (tests, tools, higher layers' users) see the
-# project root.
+# One static library per subsystem folder, built from every .cpp in it and
+# any further SOURCES (generated ones). It compiles with its layer's include
+# folder only: the layers it depends on are linked without their include
+# directories, which would reach the whole project. Its users (tests, tools,
+# higher layers' users) see the project root.
 function(orvel_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
   set(depends "")
   foreach(dependency IN LISTS ARG_DEPENDS)
-    get_property(layers GLOBAL PROPERTY ORVEL_SUBSYSTEMS)
-    if(dependency IN_LIST layers)
+    orvel_layer_rank(${dependency} rank)
+    if(rank GREATER_EQUAL 0)
       list(APPEND depends $<LINK_ONLY:${dependency}>)
     else()
       list(APPEND depends ${dependency})
     endif()
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY ORVEL_SUBSYSTEMS ${name})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND sources ${ARG_SOURCES})
   if(sources)
     orvel_layer_include_folder(${name} layer_includes)
     add_library(${name} STATIC ${sources})

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Fails when a file of a layer folder includes a header of a higher layer,
 # or of a folder that is no layer (tests/, bench/, fuzz/, tools/ may include
-# anything and are not read). Layers, bottom to top: platform, host, values,
-# imaging, engine, movie and scripts, shell. Folders that do not exist are
-# skipped.
+# anything and are not read). The layers are the build's own list, read from
+# Layers.cmake beside this script. Folders that do not exist are skipped.
 #
 # Usage: check-layers.sh [project root]
 set -euo pipefail
 
-root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
-declare -A rank=([platform]=0 [host]=1 [values]=2 [imaging]=3 [engine]=4 [movie]=5 [scripts]=5
-                 [shell]=6)
+here="$(cd "$(dirname "$0")" && pwd)"
+root="${1:-$(cd "$here/.." && pwd)}"
+layers="$(sed -nE 's/^set\(ORVEL_LAYERS (.*)\)$/\1/p' "$here/Layers.cmake")"
+[[ -n "$layers" ]] || { echo "no layer list in $here/Layers.cmake"; exit 2; }
+declare -A rank=()
+position=0
+for layer in $layers; do
+    for folder in ${layer//+/ }; do
+        rank[$folder]=$position
+    done
+    position=$((position + 1))
+done
 
 status=0
 for folder in "${!rank[@]}"; do

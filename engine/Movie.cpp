@@ -11,9 +11,9 @@
 #include "engine/MovieWindow.h"
 #include "engine/ScriptMember.h"
 #include "host/HostSystem.h"
-#include "host/SoundMixer.h"
 #include "imaging/IntImage.h"
 #include "platform/Random.h"
+#include "sound/SoundMixer.h"
 #include "values/List.h"
 #include "values/SymbolTable.h"
 

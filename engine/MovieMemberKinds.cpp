@@ -2,7 +2,7 @@
 #include "engine/BitmapMember.h"
 #include "engine/Movie.h"
 #include "engine/SoundMember.h"
-#include "host/SoundMixer.h"
+#include "sound/SoundMixer.h"
 
 Member* Movie::makeBitmapMember(int32_t memberNum, int32_t castLibNum) {
     // An empty picture of the stage's depth, named by nothing.

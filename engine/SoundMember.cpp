@@ -4,9 +4,9 @@
 #include "engine/Movie.h"
 #include "engine/MovieObserver.h"
 #include "engine/SpriteKinds.h"
-#include "host/SoundBuffer.h"
-#include "host/SoundLoader.h"
-#include "host/SoundMixer.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundLoader.h"
+#include "sound/SoundMixer.h"
 
 SoundMember::SoundMember(int32_t memberNum, int32_t castLibNum, bool loop, const String& name,
                          const String& filename, int32_t mediaOffset, int32_t packedSize,

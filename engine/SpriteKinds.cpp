@@ -7,10 +7,10 @@
 #include "engine/Movie.h"
 #include "engine/SoundMember.h"
 #include "engine/TextMember.h"
-#include "host/SoundMixer.h"
 #include "imaging/CopyPixels.h"
 #include "imaging/IntImage.h"
 #include "imaging/Shapes.h"
+#include "sound/SoundMixer.h"
 #include "values/Point.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "host/SoundLoader.h"
-#include "host/SoundMixer.h"
-#include "platform/FakeWaveOutput.h"
+#include "sound/SoundLoader.h"
+#include "sound/SoundMixer.h"
+#include "tests/support/FakeWaveOutput.h"
 
 namespace {
 

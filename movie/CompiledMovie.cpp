@@ -5,7 +5,7 @@
 #include "engine/Member.h"
 #include "movie/CastMembers.h"
 #include "movie/MovieConstants.h"
-#include "movie/MovieSymbols.h"
+#include "movie/MovieSymbolTable.h"
 #include "movie/MovieTables.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptFactories.h"
@@ -24,7 +24,19 @@ Value& CompiledMovie::newScriptInstance(Value& result, int32_t memberNum, int32_
 }
 
 int32_t CompiledMovie::buildMovie() {
-    // 1. Settings.
+    applySettings();
+    addCast();
+    expectedMediaSize = kExpectedMediaSize;
+    addScore();
+    registerMovieSymbols();
+    assignMovieConstants();
+    addMarkers();
+    registerMovieHandlers();
+    Movie::load();
+    return 1;
+}
+
+void CompiledMovie::applySettings() {
     stageWidth = movieSettings.stageWidth;
     stageHeight = movieSettings.stageHeight;
     bgColor = movieSettings.bgColor;
@@ -39,33 +51,38 @@ int32_t CompiledMovie::buildMovie() {
     mediaFileName = String(movieSettings.mediaFileName);
     use565 = movieSettings.use565;
     propListLiterals = movieSettings.propListLiterals;
-    // 2. The cast, in member order; a member that cannot be made is handed
-    // over as null, which the cast refuses.
+}
+
+// In member order; a member that cannot be made is handed over as null,
+// which the cast refuses.
+void CompiledMovie::addCast() {
     for (const CastRecord& record : castTable)
         addMember(makeCastMember(record));
-    // 3.
-    expectedMediaSize = kExpectedMediaSize;
-    // 4. The score, in the table's order.
+}
+
+// In the table's order.
+void CompiledMovie::addScore() {
     for (const ScoreRecord& r : scoreTable) {
         addScoreSpan(r.spanId, r.startFrame, r.endFrame, r.channel,
                      scoreProgramWords.data() + r.firstWord, r.wordCount);
     }
-    // 5. The movie's own symbols; names made at run time follow them.
+}
+
+// Names made at run time follow the movie's own symbols.
+void CompiledMovie::registerMovieSymbols() {
     for (const MovieSymbolRecord& s : movieSymbolTable)
         symbolTable.registerSymbol(s.id, s.name);
     nextSymbolId = kFirstRuntimeSymbol;
-    // 6.
-    assignMovieConstants();
-    // 7.
+}
+
+void CompiledMovie::addMarkers() {
     for (const MarkerRecord& m : markerTable)
         addMarker(m.frame, String(m.label));
-    // 8.
-    for (const MovieHandlerRecord& h : movieHandlerTable) {
+}
+
+void CompiledMovie::registerMovieHandlers() {
+    for (const MovieHandlerRecord& h : movieHandlerTable)
         registerMovieHandler(h.symbol, h.castLibNum, h.memberNum);
-    }
-    // 9.
-    Movie::load();
-    return 1;
 }
 
 void CompiledMovie::put(Value value) {

@@ -20,6 +20,15 @@ class CompiledMovie final : public Movie {
     // The movie scripts' globals back to void and 0; result := void.
     Value& clearGlobals(Value& result) override;
     Value& emptyHook(Value& result) override;
+
+  private:
+    // The build's steps, in the order buildMovie runs them.
+    void applySettings();
+    void addCast();
+    void addScore();
+    void registerMovieSymbols();
+    void addMarkers();
+    void registerMovieHandlers();
 };
 
 // A new compiled movie, or null when it cannot be made.

@@ -3,7 +3,7 @@
 #include "engine/Movie.h"
 #include "platform/Clock.h"
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptServices.h"
 #include "values/List.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "scripts/QuestionLoop.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptServices.h"

@@ -9,10 +9,10 @@
 #include "engine/Movie.h"
 #include "engine/SoundMember.h"
 #include "engine/SpriteRef.h"
-#include "host/SoundBuffer.h"
-#include "host/SoundMixer.h"
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundMixer.h"
 #include "values/List.h"
 #include "values/ValueParser.h"
 

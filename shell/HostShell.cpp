@@ -1,11 +1,11 @@
 #include "shell/HostShell.h"
 
 #include "host/HostSystem.h"
-#include "host/SoundMixer.h"
 #include "movie/CompiledMovie.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/MessageBox.h"
+#include "sound/SoundMixer.h"
 #include "values/Rect.h"
 #include "values/Symbol.h"
 

@@ -4,10 +4,10 @@
 
 #include "engine/SoundMember.h"
 #include "engine/SpriteKinds.h"
-#include "host/SoundBuffer.h"
-#include "host/SoundMixer.h"
-#include "platform/FakeWaveOutput.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundMixer.h"
 #include "tests/engine/MediaMemberFixture.h"
+#include "tests/support/FakeWaveOutput.h"
 #include "values/String.h"
 #include "values/SymbolTable.h"
 

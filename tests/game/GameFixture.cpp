@@ -10,11 +10,11 @@
 
 #include "engine/Member.h"
 #include "engine/SoundMember.h"
-#include "host/SoundBuffer.h"
 #include "movie/MovieTables.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
 #include "scripts/MovieGlobals.h"
+#include "sound/SoundBuffer.h"
 #include "values/String.h"
 #include "values/SymbolTable.h"
 

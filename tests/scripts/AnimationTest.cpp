@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
 

@@ -6,7 +6,7 @@
 
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
 #include "values/PropList.h"

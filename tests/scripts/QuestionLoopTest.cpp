@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "engine/Movie.h"
-#include "host/SoundMixer.h"
-#include "platform/FakeWaveOutput.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/QuestionLoop.h"
+#include "sound/SoundMixer.h"
 #include "tests/scripts/ScriptTestMovie.h"
+#include "tests/support/FakeWaveOutput.h"
 #include "values/List.h"
 
 namespace {

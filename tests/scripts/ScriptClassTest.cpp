@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ScriptInstance.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptFactories.h"
 #include "scripts/SpanBehaviorTable.h"

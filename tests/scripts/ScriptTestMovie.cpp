@@ -7,10 +7,10 @@
 #include "platform/ProgramFolder.h"
 
 #include "engine/ScriptMember.h"
-#include "movie/MovieSymbols.h"
+#include "movie/MovieSymbolTable.h"
 #include "movie/MovieTables.h"
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbols.h"
+#include "scripts/MovieSymbolIds.h"
 #include "scripts/ScriptFactories.h"
 #include "values/String.h"
 #include "values/SymbolTable.h"

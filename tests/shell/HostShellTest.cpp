@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "host/HostSystem.h"
-#include "host/SoundBuffer.h"
-#include "host/SoundMixer.h"
 #include "platform/Clock.h"
-#include "platform/FakeWaveOutput.h"
 #include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundMixer.h"
 #include "tests/engine/TestMovie.h"
+#include "tests/support/FakeWaveOutput.h"
 #include "values/SymbolTable.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/SoundBuffer.h"
 #include "platform/WaveOutput.h"
+#include "sound/SoundBuffer.h"
 
 namespace soundtest {
 

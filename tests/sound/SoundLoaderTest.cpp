@@ -1,4 +1,4 @@
-#include "host/SoundLoader.h"
+#include "sound/SoundLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <fstream>
 #include <string>
 
-#include "host/SoundMixer.h"
-#include "platform/FakeWaveOutput.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TemporaryFolder.h"
+#include "sound/SoundMixer.h"
 #include "tests/sound/SoundFixtures.h"
+#include "tests/support/FakeWaveOutput.h"
 
 namespace {
 

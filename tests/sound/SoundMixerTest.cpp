@@ -1,4 +1,4 @@
-#include "host/SoundMixer.h"
+#include "sound/SoundMixer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/FakeWaveOutput.h"
 #include "tests/sound/SoundFixtures.h"
+#include "tests/support/FakeWaveOutput.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/SoundMixer.h"
+#include "sound/SoundMixer.h"
 
 #include <algorithm>
 #include <iterator>

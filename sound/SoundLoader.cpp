@@ -1,4 +1,4 @@
-#include "host/SoundLoader.h"
+#include "sound/SoundLoader.h"
 
 #include <tremor/ivorbisfile.h>
 
@@ -8,9 +8,9 @@
 
 #include "host/MappedFile.h"
 #include "host/MemberPurger.h"
-#include "host/SoundMixer.h"
 #include "platform/MemoryStatus.h"
 #include "platform/PcmConverter.h"
+#include "sound/SoundMixer.h"
 
 namespace {
 

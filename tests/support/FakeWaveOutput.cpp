@@ -1,4 +1,4 @@
-#include "platform/FakeWaveOutput.h"
+#include "tests/support/FakeWaveOutput.h"
 
 #include <algorithm>
 

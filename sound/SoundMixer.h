@@ -6,9 +6,9 @@
 #include <mutex>
 #include <thread>
 
-#include "host/SoundBuffer.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/WaveOutput.h"
+#include "sound/SoundBuffer.h"
 
 class SoundMixer;
 

@@ -1,10 +1,10 @@
-#include "host/SoundBuffer.h"
+#include "sound/SoundBuffer.h"
 
 #include <mutex>
 #include <new>
 
-#include "host/SoundLoader.h"
-#include "host/SoundMixer.h"
+#include "sound/SoundLoader.h"
+#include "sound/SoundMixer.h"
 
 SoundBuffer::SoundBuffer(const platform::WaveFormat& format, const uint8_t* begin,
                          const uint8_t* end)

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "host/SoundBuffer.h"
 #include "platform/WaveOutput.h"
+#include "sound/SoundBuffer.h"
 
 // Sounds are decoded whole, once, into the mixer's output format. Every
 // failure answers null and leaves nothing allocated. User-interface thread.
