@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/SoundMember.h"
-#include "host/SoundBuffer.h"
 #include "scripts/MovieGlobals.h"
+#include "sound/SoundBuffer.h"
 #include "tests/game/GameFixture.h"
 #include "values/SymbolTable.h"
 
