@@ -268,7 +268,9 @@ TEST_F(MediaEntryTest, EntriesLieBetweenTheMagicAndTheCheckWord) {
         SCOPED_TRACE(c.name);
         const MediaEntry entry = read(c.offset, c.size, c.size);
         ASSERT_EQ(static_cast<bool>(entry), c.reads);
-        if (entry) EXPECT_EQ(entry.data(), media.data() + c.offset);
+        if (entry) {
+            EXPECT_EQ(entry.data(), media.data() + c.offset);
+        }
     }
 }
 

@@ -321,7 +321,7 @@ TEST_F(MovieTest, AMovieEndedByItsLastReferenceTearsDownOnce) {
         [taker = std::make_shared<TakesTheMovieAsItGoes>(alone)](Args) { return true; };
     alone->actors().append(actor);
     actor.makeVoid();
-    ASSERT_EQ(TestScript::alive, 1);
+    ASSERT_EQ(TestScript::alive, 2);  // the actor and the movie script
     held.makeVoid();
     // Ended, and only once: the actor went with the movie's lists, the
     // names with the movie, and no movie is current.

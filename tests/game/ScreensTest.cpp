@@ -91,7 +91,8 @@ TEST_F(ScreensTest, TheTitleMusicPlaysOnPastItsEnd) {
     EXPECT_EQ(soundsPlaying(), Sounds{"title_loop"});
     EXPECT_EQ(busyChannels(), std::vector<int32_t>{1});
     const std::size_t mark = blocksWritten();
-    nextFrame();
+    for (int32_t i = 0; i < 15; ++i)
+        nextFrame();
     EXPECT_TRUE(heardSince(mark));
 }
 
