@@ -184,14 +184,16 @@ TEST(ObjectPoolDeathTest, ATouchOfAReleasedValueIsReported) {
         held.makeVoid();
         return number->value;
     };
-    EXPECT_DEATH((void)readAfterRelease(), "use-after-poison");
+    // Kept, so that no read is optimised away.
+    [[maybe_unused]] volatile int32_t sink = 0;
+    EXPECT_DEATH(sink = readAfterRelease(), "use-after-poison");
     const auto shortTextAfterRelease = [] {
         auto* text = new String("short");
         const char* bytes = text->text();
         Value::adoptObject(text).makeVoid();
         return bytes[0];
     };
-    EXPECT_DEATH((void)shortTextAfterRelease(), "use-after-poison");
+    EXPECT_DEATH(sink = shortTextAfterRelease(), "use-after-poison");
     const auto releasedTwice = [] {
         void* cell = objectPool().allocate(8);
         objectPool().free(cell);
