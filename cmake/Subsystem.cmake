@@ -72,14 +72,21 @@ function(orvel_subsystem name)
   endif()
 endfunction()
 
-# One GoogleTest binary per test folder, built from every .cpp in it.
+# One GoogleTest binary per test folder, built from every .cpp in it. Each
+# of its tests gets a timeout (TIMEOUT seconds, 600 by default), so that a
+# hang fails the suite instead of stopping it; the figure leaves room for a
+# slow machine under a sanitizer.
 function(orvel_test_binary name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPENDS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -239,8 +239,12 @@ bool FieldMember::setProp(int32_t id, const Value& value) {
             break;
         case sym("text"):
             if (isString(value)) {
-                // The same text in another letter case changes nothing at all.
-                if (isString(text) && text.as<String>()->equals(*value.as<String>())) return true;
+                // The same text in another letter case changes nothing at all,
+                // but it has been set: the observer still hears of it.
+                if (isString(text) && text.as<String>()->equals(*value.as<String>())) {
+                    reportText();
+                    return true;
+                }
                 text = value;
             } else {
                 text = Value::fromString(value->toString());

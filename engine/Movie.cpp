@@ -99,7 +99,7 @@ void Movie::end() {
         Value scratch;
         markers.callMethod(sym("deleteAll"), scratch, {}, false);
     }
-    mediaFile.close();
+    mediaFileBytes = std::string();
     mediaResource = nullptr;
     mediaData = nullptr;
     mediaSize = 0;
@@ -123,6 +123,14 @@ void Movie::requestClose() {
     if (closeRequested_) return;
     closeRequested_ = true;
     if (window_) window_->postClose();
+}
+
+void Movie::endMovie() {
+    if (startMovieSent && !stopMovieSent_) {
+        stopMovieSent_ = true;
+        callMovieHandler(sym("stopMovie"), nullptr);
+    }
+    requestClose();
 }
 
 bool Movie::load() {

@@ -9,7 +9,6 @@
 #include "engine/DrawOrder.h"
 #include "engine/MovieServices.h"
 #include "engine/ScoreSpan.h"
-#include "host/MappedFile.h"
 #include "values/Point.h"
 #include "values/PropList.h"
 #include "values/Rect.h"
@@ -109,6 +108,11 @@ class Movie : public ValueObject {
     MovieObserver* observer() const { return observer_; }
     // Asks the window to close. From then on the movie is not ticked again.
     void requestClose();
+    // Ends the movie on every path that ends the game (the exit keys, quit,
+    // the window closed): stopMovie runs, once, and only after startMovie,
+    // since a game that never started has nothing to save and would write
+    // its empty state over what it keeps; then the window closes.
+    void endMovie();
     bool closeRequested() const { return closeRequested_; }
     // The destructor's work has run; the object is an empty shell.
     bool hasEnded() const { return ended_; }
@@ -187,7 +191,7 @@ class Movie : public ValueObject {
     Value& putAfter(Value& result, const Value& value, Value& target);
     // a & b.
     Value& concat(Value& result, const Value& a, const Value& b);
-    // stopMovie, then the window closes.
+    // The built-in quit: endMovie.
     void quit();
     // Plays the sound member that sound names (a number in castLib 1, a name
     // or a member) on a mixer channel; the number 0 stops the channel.
@@ -241,11 +245,22 @@ class Movie : public ValueObject {
     MediaEntry readMediaEntry(int32_t offset, int32_t packedSize, int32_t unpackedSize);
     // The saved text file of a name (a String of 1 to 64 letters, digits,
     // '_', '-' and '.', without ".."), as a String; void for any other name
-    // or when the file cannot be read.
+    // or when the file cannot be read. A file that is there but cannot be
+    // read (a folder, a pipe, too large, not readable) is the user's: it is
+    // said once on the debugger output, and this movie never writes it.
     Value readTextFile(const Value& name);
     // Replaces the saved text file of the name by the text (both Strings),
-    // whole; nothing happens for any other name or text.
+    // whole; nothing happens for any other name or text, or for a file
+    // readTextFile found unreadable. A write that fails is said on the
+    // debugger output and kept in unsavedFiles.
     void writeTextFile(const Value& name, const Value& text);
+    // A saved text file that could not be written, and why.
+    struct UnsavedFile {
+        std::string path;
+        std::string reason;
+    };
+    // The files whose last write failed, in the order they first failed.
+    const std::vector<UnsavedFile>& unsavedFiles() const { return unsavedFiles_; }
     // The file of a saved text's name in the saved files' folder (the
     // program's unless set elsewhere); none for a name the files refuse.
     static std::optional<std::string> textFilePath(const Value& name);
@@ -299,7 +314,9 @@ class Movie : public ValueObject {
     CastRegistry cast;  // the members by key and by name
     SymbolPropList handlerTable;
     const void* mediaResource = nullptr;
-    MappedFile mediaFile;
+    // The media file's bytes, read whole at load: a file changed or cut
+    // short while the movie plays cannot reach what it reads.
+    std::string mediaFileBytes;
     const uint8_t* mediaData = nullptr;
     int32_t mediaSize = 0;
     PropList markers;  // frame number -> label, in the order added
@@ -356,6 +373,10 @@ class Movie : public ValueObject {
     MovieObserver* observer_ = nullptr;
     int32_t goDepth_ = 0;
     bool closeRequested_ = false;
+    bool stopMovieSent_ = false;
+    // Saved text files readTextFile found there but could not read.
+    std::vector<std::string> unreadableFiles_;
+    std::vector<UnsavedFile> unsavedFiles_;
     bool ended_ = false;
     // The score's spans that cover one frame, by index. A frame stays while
     // the movie loops on it, and the score's spans never change once made

@@ -266,8 +266,7 @@ Value& Movie::concat(Value& result, const Value& a, const Value& b) {
 }
 
 void Movie::quit() {
-    callMovieHandler(sym("stopMovie"), nullptr);
-    requestClose();
+    endMovie();
 }
 
 Value& Movie::playSound(Value& result, int32_t channel, const Value& sound) {

@@ -41,8 +41,7 @@ bool Movie::handleInput(int32_t code) {
         case input_code::kKeyUp: {
             const int32_t keyCode = hostSystem ? hostSystem->keyCode : 0;
             if (!exitLock && std::ranges::find(kExitKeyCodes, keyCode) != std::end(kExitKeyCodes)) {
-                callMovieHandler(sym("stopMovie"), nullptr);
-                requestClose();
+                endMovie();
                 return true;
             }
             bool handled = false;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -10,7 +11,9 @@
 
 #include "engine/MediaEntry.h"
 #include "engine/Movie.h"
+#include "host/MappedFile.h"
 #include "imaging/ImageLoading.h"
+#include "platform/Files.h"
 #include "platform/MediaCheckWord.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramResource.h"
@@ -24,6 +27,8 @@ constexpr int64_t kMaxInflateRatio = 1032;
 constexpr int32_t kCheckWordSize = 4;
 // The magic and the check word.
 constexpr int32_t kMinimumMediaSize = sizeof kMagic + kCheckWordSize;
+// The media file is read whole; ours is about half a megabyte.
+constexpr std::size_t kMaxMediaFileBytes = std::size_t{256} << 20;
 
 int32_t clampedSize(std::size_t size) {
     return static_cast<int32_t>(
@@ -57,10 +62,20 @@ void Movie::findMedia() {
         return;
     }
     // A name without a leading backslash lies in the program's folder.
-    if (mediaFile.open(mediaFileName.view())) {
-        mediaData = mediaFile.viewStart;
-        mediaSize = clampedSize(static_cast<std::size_t>(mediaFile.viewEnd - mediaFile.viewStart));
+    const std::string path = programFilePath(mediaFileName.view());
+    if (path.empty()) return;
+    platform::FileRead read = platform::readFile(path, kMaxMediaFileBytes);
+    if (read.error == EFBIG) {
+        // Far larger than any media of ours: found, but nothing of it is
+        // taken, so the check refuses it as not ours.
+        read = {};
+    } else if (read.error != 0) {
+        return;
     }
+    // Found, even when empty: a string's data is never null.
+    mediaFileBytes = std::move(read.bytes);
+    mediaData = reinterpret_cast<const uint8_t*>(mediaFileBytes.data());
+    mediaSize = clampedSize(mediaFileBytes.size());
 }
 
 bool Movie::validateMedia() {

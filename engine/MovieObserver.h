@@ -15,7 +15,8 @@ class MovieObserver {
     virtual void framePlayed(int32_t frame) = 0;
     // A sound member was handed to a mixer channel.
     virtual void soundStarted(int32_t channel, const Member& sound) = 0;
-    // A field member's text changed (set whole or edited in part).
+    // A field member's text was set whole or edited in part, changed or not;
+    // text is what the field holds now.
     virtual void fieldTextSet(const Member& field, const String& text) = 0;
 };
 

@@ -5,8 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Windows1252.h"
 
-bool MappedFile::open(std::string_view path) {
-    if (fileHandle != -1) close();
+std::string programFilePath(std::string_view path) {
     // Convert before joining: the program's folder is already a file-system
     // name and must not be read as Windows-1252.
     std::string name = platform::windows1252ToUtf8(path);
@@ -15,10 +14,16 @@ bool MappedFile::open(std::string_view path) {
     }
     if (name.empty() || name.front() != '/') {
         const std::string folder = platform::programFolder();
-        if (folder.empty()) return false;
+        if (folder.empty()) return "";
         name.insert(0, folder);
     }
-    if (!mapping_.open(name)) return false;
+    return name;
+}
+
+bool MappedFile::open(std::string_view path) {
+    if (fileHandle != -1) close();
+    const std::string name = programFilePath(path);
+    if (name.empty() || !mapping_.open(name)) return false;
     fileHandle = mapping_.fileHandle();
     viewStart = mapping_.data();
     viewEnd = viewStart + mapping_.size();

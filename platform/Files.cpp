@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -53,42 +54,83 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return std::nullopt;
+FileRead readFile(const std::string& path, std::size_t maxBytes) {
+    FileRead result;
+    // Non-blocking: opening a named pipe would otherwise wait for a writer.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    if (static_cast<uint64_t>(status.st_size) > maxBytes) return std::nullopt;
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
+        result.error = errno;
+        return result;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.error = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+        return result;
+    }
+    if (static_cast<uint64_t>(status.st_size) > maxBytes) {
+        result.error = EFBIG;
+        return result;
+    }
     std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return std::nullopt;  // shortened while read, or an error
+        if (got <= 0) {
+            // Shortened while read, or an error.
+            result.error = got < 0 ? errno : EIO;
+            return result;
+        }
         done += static_cast<std::size_t>(got);
     }
-    return bytes;
+    result.bytes = std::move(bytes);
+    return result;
 }
 
-bool replaceFileAtomically(const std::string& path, std::string_view bytes) {
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {
+    FileRead read = readFile(path, maxBytes);
+    if (read.error != 0) return std::nullopt;
+    return std::move(read.bytes);
+}
+
+bool replaceFileAtomically(const std::string& path, std::string_view bytes, int* error) {
+    const auto fail = [error](int code) {
+        if (error) *error = code;
+        return false;
+    };
     const std::string folder = folderOf(path);
     const std::size_t slash = path.rfind('/');
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     // Hidden and unique, so it never meets a file the program reads.
     std::string temporary = folder + "/." + base + ".XXXXXX";
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0) return false;
+    if (file.get() < 0) return fail(errno);
     // mkostemp makes the file private; a board is an ordinary file.
     ::fchmod(file.get(), 0644);
-    const bool written = writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
-    if (!file.close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    int failure = 0;
+    if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) failure = errno;
+    if (!file.close() && failure == 0) failure = errno;
+    if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure != 0) {
         ::unlink(temporary.c_str());
-        return false;
+        return fail(failure);
     }
     // The rename itself reaches the disk with the folder's entry.
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) ::fsync(directory.get());
+    if (error) *error = 0;
     return true;
+}
+
+std::string fileErrorText(int error) {
+    switch (error) {
+        case ENODEV:
+            return "not a regular file";
+        case EFBIG:
+            return "too large";
+        default:
+            return std::strerror(error);
+    }
 }
 
 }  // namespace platform

@@ -20,4 +20,8 @@ std::u16string windows1252ToUtf16(std::string_view text);
 // becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
 
+// UTF-8 (a file-system name) to UTF-16, for message boxes; each byte that
+// does not begin a well-formed sequence becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view text);
+
 }  // namespace platform

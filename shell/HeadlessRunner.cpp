@@ -243,14 +243,14 @@ int HeadlessRunner::run() {
             platform::readWholeFile(options_.scriptFile, kMaxScriptBytes);
         if (!file) {
             errors_ << "cannot read the script " << options_.scriptFile << '\n';
-            return 2;
+            return kBadScript;
         }
         text = *file;
     }
     const ScriptParse parse = parseHeadlessScript(text, &HeadlessRunner::isKeyName);
     if (const auto* error = std::get_if<ScriptError>(&parse)) {
         errors_ << error->message << '\n';
-        return 2;
+        return kBadScript;
     }
     const std::vector<ScriptStep>& steps = std::get<HeadlessScript>(parse).steps;
     if (!options_.boardFolder.empty()) {
@@ -259,7 +259,7 @@ int HeadlessRunner::run() {
         std::filesystem::create_directories(options_.boardFolder, error);
         if (!std::filesystem::is_directory(options_.boardFolder, error)) {
             errors_ << "cannot make the board folder " << options_.boardFolder << '\n';
-            return 2;
+            return kBadScript;
         }
     }
 
@@ -280,7 +280,12 @@ int HeadlessRunner::run() {
     const platform::GameKeys gameKeys = platform::defaultGameKeys();
     HostShell shell(display, events,
                     DefaultKeys{gameKeys.vkA, gameKeys.vkB, gameKeys.vkC, gameKeys.vkStart});
-    if (!shell.start()) return 0;
+    if (!shell.start()) {
+        // The movie may have been made: its end empties the symbol table.
+        shell.shutdown();
+        symbolTable.registerBuiltins();
+        return kStartFailed;
+    }
     if (options_.seed) platform::seedRandom(*options_.seed);
     std::optional<TraceWriter> traceWriter;
     if (options_.trace) {
@@ -320,7 +325,7 @@ int HeadlessRunner::run() {
                 if (!display.writePng(step.argument)) {
                     errors_ << "script line " << step.line << ": cannot write " << step.argument
                             << '\n';
-                    exitCode = 1;
+                    exitCode = kShotNotWritten;
                 }
                 break;
             case ScriptStep::Kind::quit:
@@ -351,5 +356,8 @@ int HeadlessRunner::run() {
     // The movie's end empties the symbol table; whatever this process runs
     // next finds the built-in names again.
     symbolTable.registerBuiltins();
+    // Lost data outweighs a missing screenshot. The movie has said which
+    // file and why on stderr.
+    if (!shell.unsavedFiles().empty()) return kBoardNotSaved;
     return exitCode;
 }

@@ -43,11 +43,20 @@ class HeadlessRunner {
 
     void setPassHook(PassHook hook) { passHook_ = std::move(hook); }
 
+    // The exit codes of run.
+    static constexpr int kShotNotWritten = 1;
+    static constexpr int kBadScript = 2;  // also a bad command line
+    static constexpr int kStartFailed = 3;
+    static constexpr int kBoardNotSaved = 4;
+
     // Reads the script whole (a bad line stops with a message naming it
     // before anything runs), then plays it until the window closes: after
     // its quit step, when the movie ends itself, or after its last step.
-    // Answers the exit code: 0; 1 when a shot could not be written; 2 for a
-    // script that cannot be read or a board folder that cannot be made.
+    // Answers the exit code: 0; kShotNotWritten when a shot could not be
+    // written; kBadScript for a script that cannot be read or a board folder
+    // that cannot be made; kStartFailed when the program does not start (a
+    // missing or refused media file); kBoardNotSaved when the board could
+    // not be written at the end, which outweighs a shot.
     int run();
 
     // Whether a key name is one a script may use.

@@ -67,6 +67,9 @@ ScriptParse parseHeadlessScript(std::string_view text, bool (*isKeyName)(std::st
         if (words.size() < 3 || words[0] != "at" || !readNumber(words[1], step.at)) {
             return ScriptError{lineError(lineNumber, line, "expected 'at <ms> <step>'")};
         }
+        if (step.at > kLatestStepMs) {
+            return ScriptError{lineError(lineNumber, line, "time past a day (86400000 ms)")};
+        }
         if (step.at < lastTime) {
             return ScriptError{lineError(lineNumber, line, "time goes backwards")};
         }

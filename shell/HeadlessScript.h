@@ -15,7 +15,7 @@
 //   at <ms> shot <file.png>  the screen written as a PNG
 //   at <ms> quit             the window closed
 // Blank lines and lines starting with '#' are skipped. Steps run in the order
-// written; their times must not go backwards.
+// written; their times must not go backwards nor pass kLatestStepMs.
 struct ScriptStep {
     enum class Kind { tap, down, up, key, shot, quit };
 
@@ -26,6 +26,10 @@ struct ScriptStep {
     std::string argument;  // the key's name or the shot's file
     int32_t line = 0;
 };
+
+// A day of simulated time: a step later than that would keep the run busy
+// for an hour or more of real time, which no script means.
+inline constexpr uint32_t kLatestStepMs = 86'400'000;
 
 struct HeadlessScript {
     std::vector<ScriptStep> steps;

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/MessageBox.h"
+#include "platform/Windows1252.h"
 #include "sound/SoundMixer.h"
 #include "values/Rect.h"
 #include "values/Symbol.h"
@@ -63,12 +64,9 @@ bool HostShell::start() {
         return false;
     }
     movie_ = makeMovie_();
-    if (!movie_) return false;
-    // A refused media file asked to close while the movie was built: the
-    // window's close message carries that on.
+    if (!movie_ || movie_->closeRequested()) return false;
     window_ = std::make_unique<StageWindow>(*movie_, display_, events_);
     movie_->setWindow(window_.get());
-    if (movie_->closeRequested()) window_->postClose();
     return true;
 }
 
@@ -111,6 +109,7 @@ void HostShell::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     if (movie_) {
+        unsavedFiles_ = movie_->unsavedFiles();
         Value scratch;
         movie_->clearGlobals(scratch);
         movie_->setWindow(nullptr);
@@ -123,6 +122,15 @@ void HostShell::shutdown() {
     if (mixer_) mixer_->close();
     soundMixer = nullptr;
     mixer_.reset();
+}
+
+void HostShell::tellUnsavedFiles() const {
+    for (const Movie::UnsavedFile& file : unsavedFiles_) {
+        platform::showMessageBox({.text = u"The high-score board could not be saved to " +
+                                          platform::utf8ToUtf16(file.path) + u": " +
+                                          platform::utf8ToUtf16(file.reason) + u".",
+                                  .caption = kUnsavedCaption});
+    }
 }
 
 void HostShell::invalidate(const platform::PixelRect& rect) {
@@ -194,12 +202,8 @@ void HostShell::onPaint(const WindowMessage& message) {
 }
 
 void HostShell::onClose(const WindowMessage&) {
-    // Closing ends a movie that has started the way an exit key does, so its
-    // stopMovie saves what it keeps; one that closes itself has done so.
-    if (movie_ && movie_->startMovieSent && !movie_->closeRequested()) {
-        movie_->callMovieHandler(sym("stopMovie"), nullptr);
-        movie_->requestClose();
-    }
+    // Closing ends the movie the way an exit key does.
+    if (movie_) movie_->endMovie();
     closed_ = true;
 }
 

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "engine/Movie.h"
 #include "platform/EventSource.h"
 #include "platform/InvalidationSink.h"
 #include "shell/KeyMapper.h"
 #include "shell/StageWindow.h"
 
-class Movie;
 class SoundMixer;
 
 namespace platform {
@@ -45,7 +46,9 @@ class HostShell final : private platform::InvalidationSink {
 
     // The start-up after the window exists: the mixer, the host services,
     // the depth check (a display the stage cannot use is told so in a
-    // message box) and the movie's build. False: the program ends with 0.
+    // message box) and the movie's build. False: the program ends; the
+    // display was refused, the movie could not be made, or it refused its
+    // media while it was built (the user has been told).
     bool start();
 
     // One pass of the main loop: every pending message to the window
@@ -66,6 +69,11 @@ class HostShell final : private platform::InvalidationSink {
     // The movie, host services and mixer go, in that order. Runs once; the
     // destructor calls it too.
     void shutdown();
+    // The files the movie could not save, as it left them at the shutdown.
+    const std::vector<Movie::UnsavedFile>& unsavedFiles() const { return unsavedFiles_; }
+    // A message box for each of them, naming the file and the reason.
+    void tellUnsavedFiles() const;
+    static constexpr char16_t kUnsavedCaption[] = u"The board was not saved";
 
     Movie* movie() const { return movie_; }
     bool inactive() const { return inactive_; }
@@ -105,4 +113,5 @@ class HostShell final : private platform::InvalidationSink {
     bool inactive_ = false;
     bool closed_ = false;
     bool shutDown_ = false;
+    std::vector<Movie::UnsavedFile> unsavedFiles_;
 };

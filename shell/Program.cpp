@@ -84,7 +84,7 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     const CommandLine line = parseCommandLine(argc, argv);
     if (const auto* error = std::get_if<CommandLineError>(&line)) {
         errors << error->message << '\n';
-        return 2;
+        return HeadlessRunner::kBadScript;
     }
     if (const auto* options = std::get_if<HeadlessOptions>(&line)) {
         HeadlessRunner runner(*options, out, errors);
@@ -113,10 +113,13 @@ int runDesktop(const std::string& title, std::ostream& errors) {
     HostShell shell(*display, events, deviceDefaultKeys());
     if (!shell.start()) return 0;
     platform::LowMemoryWatcher lowMemory(events);
-    return shell.run([&] {
+    const int32_t code = shell.run([&] {
         if (platform::shutdownRequested())
             events.postMessage(platform::plainMessage(platform::MessageKind::kClose));
         if (instance.raiseRequested()) display->raise();
         lowMemory.check(platform::programClock().tickCount());
     });
+    // The game has ended: the player learns that its board is lost.
+    shell.tellUnsavedFiles();
+    return code;
 }

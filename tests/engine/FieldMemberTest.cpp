@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/FieldMember.h"
+#include "engine/MovieObserver.h"
 #include "imaging/IntImage.h"
 #include "tests/engine/MediaMemberFixture.h"
 #include "values/String.h"
@@ -65,6 +66,35 @@ TEST_F(FieldMemberTest, WritingTheSameTextInAnotherCaseChangesNothing) {
     EXPECT_TRUE(member->setProp(sym("text"), Value::fromInteger(42)));
     EXPECT_EQ(textOf(member), "42");
     EXPECT_TRUE(member->modified);
+}
+
+// The texts the movie's observer hears of, in order.
+class FieldTextLog final : public MovieObserver {
+  public:
+    void framePlayed(int32_t) override {}
+    void soundStarted(int32_t, const Member&) override {}
+    void fieldTextSet(const Member&, const String& text) override {
+        texts.emplace_back(text.view());
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(FieldMemberTest, EverySetOfTheTextIsReportedChangedOrNot) {
+    const auto entry = addText("abc");
+    installMedia();
+    FieldMember* member = field(entry);
+    FieldTextLog log;
+    movie->setObserver(&log);
+    member->setProp(sym("text"), Value::fromString(String("abc")));
+    member->setProp(sym("text"), Value::fromString(String("ABC")));
+    member->setProp(sym("text"), Value::fromInteger(42));
+    member->setProp(sym("text"), Value::fromInteger(42));
+    const Value addition = Value::fromString(String("!"));
+    const Value* args[] = {&addition};
+    Value result;
+    member->callMethod(sym("putAfter"), result, Args(args, 1), false);
+    movie->setObserver(nullptr);
+    EXPECT_EQ(log.texts, (std::vector<std::string>{"abc", "abc", "42", "42", "42!"}));
 }
 
 TEST_F(FieldMemberTest, AlignmentAndWordWrapReadTheirWords) {

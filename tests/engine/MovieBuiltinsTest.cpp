@@ -329,13 +329,23 @@ TEST_F(MovieBuiltinsTest, FieldPutAfterAndConcat) {
     EXPECT_EQ(printedOf(movie->concat(result, Value::fromInteger(5), textValue("x"))), "\"5x\"");
 }
 
-TEST_F(MovieBuiltinsTest, QuitStopsTheMovieAndClosesTheWindow) {
+TEST_F(MovieBuiltinsTest, QuitStopsAStartedMovieOnceAndClosesTheWindow) {
     int32_t stops = 0;
     movie->onMovieHandler(sym("stopMovie"), [&](Args) {
         EXPECT_EQ(movie->recorder.closeRequests, 0);
         ++stops;
         return true;
     });
+    // Not started: nothing of the game to save, the window only closes.
+    movie->quit();
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(movie->recorder.closeRequests, 1);
+
+    endMovie();
+    MovieBuiltinsTest::SetUp();
+    movie->onMovieHandler(sym("stopMovie"), [&](Args) { return ++stops, true; });
+    movie->startMovieSent = 1;
+    movie->quit();
     movie->quit();
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(movie->recorder.closeRequests, 1);

@@ -207,24 +207,29 @@ TEST_F(MovieInputTest, KeysGoToTheFrameScriptThenTheMovieScript) {
     EXPECT_EQ(trace, (Lines{"fs.keyDown"}));
 }
 
-TEST_F(MovieInputTest, TheExitKeysStopTheMovieUnlessExitLockIsSet) {
+TEST_F(MovieInputTest, TheExitKeysEndTheMovieUnlessExitLockIsSet) {
     struct Case {
         uint8_t keyCode;
         uint8_t exitLock;
+        uint8_t started;
         int32_t code;
         Lines trace;
         int32_t closeRequests;
     };
     const Case cases[] = {
-        {195, 0, input_code::kKeyDown, {"movie.stopMovie"}, 1},
-        {193, 0, input_code::kKeyDown, {"movie.stopMovie"}, 1},
-        {193, 0, input_code::kKeyUp, {"movie.stopMovie"}, 1},
-        {195, 1, input_code::kKeyDown, {"fs.keyDown", "movie.keyDown"}, 0},
-        {193, 1, input_code::kKeyUp, {"fs.keyUp", "movie.keyUp"}, 0},
-        {194, 0, input_code::kKeyDown, {"fs.keyDown", "movie.keyDown"}, 0},
+        {195, 0, 1, input_code::kKeyDown, {"movie.stopMovie"}, 1},
+        {193, 0, 1, input_code::kKeyDown, {"movie.stopMovie"}, 1},
+        {193, 0, 1, input_code::kKeyUp, {"movie.stopMovie"}, 1},
+        // Before startMovie there is nothing to stop: the window only closes.
+        {193, 0, 0, input_code::kKeyDown, {}, 1},
+        {195, 0, 0, input_code::kKeyUp, {}, 1},
+        {195, 1, 1, input_code::kKeyDown, {"fs.keyDown", "movie.keyDown"}, 0},
+        {193, 1, 1, input_code::kKeyUp, {"fs.keyUp", "movie.keyUp"}, 0},
+        {194, 0, 1, input_code::kKeyDown, {"fs.keyDown", "movie.keyDown"}, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "key " << int{c.keyCode} << " lock " << int{c.exitLock});
+        SCOPED_TRACE(testing::Message() << "key " << int{c.keyCode} << " lock " << int{c.exitLock}
+                                        << " started " << int{c.started});
         endMovie();
         MovieTest::SetUp();
         for (const char* event : kInputEvents)
@@ -232,12 +237,19 @@ TEST_F(MovieInputTest, TheExitKeysStopTheMovieUnlessExitLockIsSet) {
         movie->onMovieHandler(sym("stopMovie"), record("movie", "stopMovie"));
         addFrameScript(false);
         movie->exitLock = c.exitLock;
+        movie->startMovieSent = c.started;
         trace.clear();
         EXPECT_TRUE(key(c.code, c.keyCode));
         EXPECT_EQ(trace, c.trace);
         EXPECT_EQ(movie->recorder.closeRequests, c.closeRequests);
         EXPECT_EQ(movie->closeRequested(), c.closeRequests != 0);
     }
+    // The key's down and up both end the movie; stopMovie runs once.
+    trace.clear();
+    movie->exitLock = 0;
+    EXPECT_TRUE(key(input_code::kKeyDown, 193));
+    EXPECT_TRUE(key(input_code::kKeyUp, 193));
+    EXPECT_EQ(trace, (Lines{"movie.stopMovie"}));
 }
 
 TEST_F(MovieInputTest, MovesAndUnknownCodesSendNothing) {

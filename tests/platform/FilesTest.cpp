@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -33,23 +34,45 @@ TEST(FilesTest, AReplacementLeavesOnlyTheNewFile) {
     EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
-TEST(FilesTest, FailuresLeaveTheOldFileAndNoTemporary) {
+TEST(FilesTest, FailuresLeaveTheOldFileAndNoTemporaryAndSayWhy) {
     platform::TemporaryFolder folder;
-    EXPECT_FALSE(platform::replaceFileAtomically(folder.path() + "missing/board.txt", "x"));
+    int error = 0;
+    EXPECT_FALSE(platform::replaceFileAtomically(folder.path() + "missing/board.txt", "x", &error));
+    EXPECT_EQ(error, ENOENT);
     // A folder where the file should be: the rename fails, the temporary goes.
     std::filesystem::create_directory(folder.path() + "taken");
     std::ofstream(folder.path() + "taken/inside") << "x";
-    EXPECT_FALSE(platform::replaceFileAtomically(folder.path() + "taken", "x"));
+    EXPECT_FALSE(platform::replaceFileAtomically(folder.path() + "taken", "x", &error));
+    EXPECT_NE(error, 0);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"taken"});
+    ASSERT_TRUE(platform::replaceFileAtomically(folder.path() + "f", "x", &error));
+    EXPECT_EQ(error, 0);
 }
 
-TEST(FilesTest, ReadingRefusesWhatIsNotAWholeSmallFile) {
+TEST(FilesTest, ReadingRefusesWhatIsNotAWholeSmallFileAndSaysWhy) {
     platform::TemporaryFolder folder;
     ASSERT_TRUE(platform::replaceFileAtomically(folder.path() + "f", "12345"));
     EXPECT_EQ(platform::readWholeFile(folder.path() + "f", 5), "12345");
-    EXPECT_FALSE(platform::readWholeFile(folder.path() + "f", 4).has_value());
-    EXPECT_FALSE(platform::readWholeFile(folder.path() + "none", 5).has_value());
-    EXPECT_FALSE(platform::readWholeFile(folder.path(), 5).has_value());
+    // Nobody writes into the pipe: opening it must not wait for a writer.
+    ASSERT_EQ(mkfifo((folder.path() + "pipe").c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        std::size_t maxBytes;
+        int error;
+    };
+    const Case cases[] = {
+        {folder.path() + "f", 4, EFBIG}, {folder.path() + "none", 5, ENOENT},
+        {folder.path(), 5, EISDIR},      {folder.path() + "pipe", 5, ENODEV},
+        {"/dev/null", 5, ENODEV},
+    };
+    for (const Case& c : cases) {
+        const platform::FileRead read = platform::readFile(c.path, c.maxBytes);
+        EXPECT_EQ(read.error, c.error) << c.path;
+        EXPECT_EQ(read.bytes, "") << c.path;
+        EXPECT_FALSE(platform::readWholeFile(c.path, c.maxBytes).has_value()) << c.path;
+    }
+    EXPECT_EQ(platform::fileErrorText(ENODEV), "not a regular file");
+    EXPECT_EQ(platform::fileErrorText(EISDIR), "Is a directory");
 }
 
 TEST(FilesTest, OnlyTheMediaResourceIsLinkedIn) {

@@ -42,5 +42,24 @@ TEST(Windows1252, EveryByteHasItsOwnCharacter) {
     }
 }
 
+TEST(Windows1252, Utf8BecomesUtf16AndEachBadByteOneReplacement) {
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"/tmp/a\xc3\xa9\xe2\x82\xac", u"/tmp/a\u00e9\u20ac"},
+        {"\xf0\x9f\x98\x80", u"\U0001F600"},
+        {"a\xff", u"a\uFFFD"},
+        {"\xe2\x82", u"\uFFFD\uFFFD"},                      // cut short
+        {"\xc0\xaf", u"\uFFFD\uFFFD"},                      // overlong
+        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate
+        {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"\x80x", u"\uFFFDx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
+}
+
 }  // namespace
 }  // namespace platform

@@ -28,16 +28,14 @@ class SavedBoardTest : public ScriptTest {
         load();
     }
 
-    void save(const std::string& text) { folder_.write("velmar1.txt", text); }
-    std::string saved() const { return folder_.read("velmar1.txt"); }
+    void save(const std::string& text) { files.write("velmar1.txt", text); }
+    std::string saved() const { return files.read("velmar1.txt"); }
     // startMovie, then stopMovie: the text the run leaves.
     std::string runAndQuit() {
         callHandler(sym("startMovie"));
         callHandler(sym("stopMovie"));
         return saved();
     }
-
-    ScopedProgramFolder folder_;
 };
 
 TEST_F(SavedBoardTest, AFirstRunSavesTheDefaultBoard) {

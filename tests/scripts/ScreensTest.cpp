@@ -210,6 +210,9 @@ TEST_F(ScreensTest, TheQuitButtonSavesAndCloses) {
     tap(30);
     EXPECT_EQ(sounds.front(), (std::pair<int32_t, std::string>{3, "buttom_sound"}));
     EXPECT_TRUE(movie->closeRequested());
+    // The board went to the test's own folder.
+    EXPECT_EQ(files.read("velmar1.txt").rfind("[1, [[#score: ", 0), 0u)
+        << files.read("velmar1.txt");
 }
 
 TEST_F(ScreensTest, AFakeButtonTakesTapsAndDoesNothing) {

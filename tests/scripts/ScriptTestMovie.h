@@ -81,8 +81,25 @@ class ScriptTestMovie final : public Movie {
     int32_t nextMember_ = 400;
 };
 
+// A program folder of the test's own, for the saved board; removed after.
+class ScopedProgramFolder {
+  public:
+    ScopedProgramFolder();
+    ~ScopedProgramFolder();
+    ScopedProgramFolder(const ScopedProgramFolder&) = delete;
+    ScopedProgramFolder& operator=(const ScopedProgramFolder&) = delete;
+
+    void write(const std::string& file, const std::string& text) const;
+    std::string read(const std::string& file) const;
+
+  private:
+    platform::TemporaryFolder folder_;
+};
+
 // Every test of the scripts: a manual clock, a fresh ScriptTestMovie the test
-// lays out and then loads, the globals reset, and a log of the sounds played.
+// lays out and then loads, the globals reset, a log of the sounds played,
+// and a program folder of its own, where startMovie reads the board and
+// stopMovie saves it.
 class ScriptTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -108,6 +125,7 @@ class ScriptTest : public ::testing::Test {
     void callHandler(int32_t symbol, std::vector<Value> arguments = {});
 
     SoundLog sounds;
+    ScopedProgramFolder files;
 
     platform::ManualClock clock{1000};
     platform::ScopedClock clockInstalled{clock};
@@ -119,19 +137,4 @@ class ScriptTest : public ::testing::Test {
 class QuizScoreTest : public ScriptTest {
   protected:
     void SetUp() override;
-};
-
-// A program folder of the test's own, for the saved board; removed after.
-class ScopedProgramFolder {
-  public:
-    ScopedProgramFolder();
-    ~ScopedProgramFolder();
-    ScopedProgramFolder(const ScopedProgramFolder&) = delete;
-    ScopedProgramFolder& operator=(const ScopedProgramFolder&) = delete;
-
-    void write(const std::string& file, const std::string& text) const;
-    std::string read(const std::string& file) const;
-
-  private:
-    platform::TemporaryFolder folder_;
 };

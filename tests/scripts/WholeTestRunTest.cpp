@@ -51,8 +51,6 @@ class WholeTestRunTest : public QuizScoreTest {
             nextFrame();
         ASSERT_TRUE(onQuestion(g));
     }
-
-    ScopedProgramFolder folder;
 };
 
 TEST_F(WholeTestRunTest, TheTestFromTitleToTheSavedBoard) {
@@ -96,5 +94,5 @@ TEST_F(WholeTestRunTest, TheTestFromTitleToTheSavedBoard) {
         board += std::string(board.empty() ? "" : ", ") + "[#score: " + std::to_string(score) +
                  ", #name: \"VELMAR\"]";
     }
-    EXPECT_EQ(folder.read("velmar1.txt"), "[1, [" + board + "]]");
+    EXPECT_EQ(files.read("velmar1.txt"), "[1, [" + board + "]]");
 }

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/DebuggerOutput.h"
 #include "platform/TemporaryFolder.h"
 
 namespace {
@@ -31,6 +38,41 @@ RunResult runScript(HeadlessOptions options, HeadlessRunner::PassHook hook = {})
     run.trace = trace.str();
     run.errors = errors.str();
     return run;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// What a path is and holds, as far as a test can tell them apart.
+std::string describe(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::file_status status = fs::symlink_status(path);
+    if (fs::is_directory(status)) {
+        std::string text = "folder:";
+        for (const auto& entry : fs::directory_iterator(path))
+            text += entry.path().filename().string() + "=" + readFile(entry.path()) + ";";
+        return text;
+    }
+    if (fs::is_fifo(status)) return "pipe";
+    if (fs::is_regular_file(status)) return "file:" + std::to_string(fs::file_size(path));
+    return "other";
+}
+
+// The title, the menu, then the quit button, with the board in the folder.
+HeadlessOptions quitFromTitle(const std::string& boardFolder) {
+    return {.scriptText = "at 3500 tap 120 160\nat 5000 tap 231 9\n",
+            .trace = true,
+            .boardFolder = boardFolder,
+            .mediaFolder = mediaFolder(),
+            .seed = 5};
 }
 
 TEST(HeadlessRunnerTest, PlaysTheMovieOnTheSimulatedClockAndTracesWhatItDoes) {
@@ -68,12 +110,150 @@ TEST(HeadlessRunnerTest, ABadScriptStopsBeforeAnythingRuns) {
     EXPECT_NE(missing.errors.find("/nonexistent/script.txt"), std::string::npos);
 }
 
-TEST(HeadlessRunnerTest, AMissingMediaFileEndsTheRunWithoutWaitingForAnAnswer) {
+TEST(HeadlessRunnerTest, AMissingOrRefusedMediaFileEndsTheRunAsAFailedStart) {
     platform::TemporaryFolder empty;
-    const RunResult run =
+    const RunResult missing =
         runScript({.scriptText = "at 60000 quit\n", .trace = true, .mediaFolder = empty.path()});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.trace, "");
+    EXPECT_EQ(missing.exitCode, HeadlessRunner::kStartFailed);
+    EXPECT_EQ(missing.trace, "");
+
+    platform::TemporaryFolder damaged;
+    writeFile(damaged.path() + "MyMovie.orv", std::string(1000, 'x'));
+    const RunResult refused =
+        runScript({.scriptText = "at 60000 quit\n", .trace = true, .mediaFolder = damaged.path()});
+    EXPECT_EQ(refused.exitCode, HeadlessRunner::kStartFailed);
+    EXPECT_EQ(refused.trace, "");
+    // The run after it still finds the built-in names.
+    platform::TemporaryFolder board;
+    EXPECT_EQ(runScript(quitFromTitle(board.path())).exitCode, 0);
+}
+
+TEST(HeadlessRunnerTest, AStepPastADayIsRefusedByItsLine) {
+    const RunResult run = runScript({.scriptText = "at 0 tap 1 2\nat 4294967295 tap 1 2\n"});
+    EXPECT_EQ(run.exitCode, HeadlessRunner::kBadScript);
+    EXPECT_NE(run.errors.find("script line 2: "), std::string::npos) << run.errors;
+}
+
+TEST(HeadlessRunnerTest, AnExitKeyBeforeTheGameStartsLeavesTheBoardAsItWas) {
+    const std::string board = "[1, [[#score: 8000, #name: \"AB\"], [#score: 7000, #name: \"B\"]]]";
+    for (const char* key : {"app1", "app3"}) {
+        for (const int at : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << key << " at " << at);
+            platform::TemporaryFolder folder;
+            writeFile(folder.path() + "velmar1.txt", board);
+            const RunResult run = runScript(
+                {.scriptText = "at " + std::to_string(at) + " key " + key + "\nat 1500 quit\n",
+                 .boardFolder = folder.path(),
+                 .mediaFolder = mediaFolder()});
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(readFile(folder.path() + "velmar1.txt"), board);
+        }
+    }
+}
+
+TEST(HeadlessRunnerTest, AMediaFileChangedUnderneathChangesNothingOfTheRun) {
+    platform::TemporaryFolder reference;
+    const RunResult expected = runScript(quitFromTitle(reference.path()));
+    ASSERT_EQ(expected.exitCode, 0);
+    ASSERT_NE(expected.trace.find(" label=menu\n"), std::string::npos);
+
+    const std::string media = readFile(ORVEL_MEDIA_FILE);
+    struct Case {
+        const char* what;
+        std::string bytes;  // what the file holds from the loading bar on
+    };
+    const Case cases[] = {
+        {"truncated", ""},
+        {"cut in half", media.substr(0, media.size() / 2)},
+        {"overwritten in place", std::string(media.size(), '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TemporaryFolder mediaCopy;
+        const std::string file = mediaCopy.path() + "MyMovie.orv";
+        writeFile(file, media);
+        platform::TemporaryFolder board;
+        HeadlessOptions options = quitFromTitle(board.path());
+        options.mediaFolder = mediaCopy.path();
+        const RunResult run = runScript(options, [&](uint32_t ms) {
+            // In place, as cp does it: the same file, truncated and written.
+            if (ms == 100) std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.trace, expected.trace);
+        EXPECT_EQ(readFile(board.path() + "velmar1.txt"),
+                  readFile(reference.path() + "velmar1.txt"));
+    }
+}
+
+TEST(HeadlessRunnerTest, ABoardThatIsThereButCannotBeReadIsLeftAsItIsAndSaidOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const std::string& path) {
+             std::filesystem::create_directory(path);
+             writeFile(path + "/inside", "kept");
+         }},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"too large",
+         [](const std::string& path) { writeFile(path, std::string((16u << 20) + 1, '[')); }},
+        {"not readable",
+         [](const std::string& path) {
+             writeFile(path, "[1, []]");
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The superuser reads any file whatever its permissions say.
+        if (std::string_view(c.what) == "not readable" && geteuid() == 0) continue;
+        platform::TemporaryFolder folder;
+        const std::string path = folder.path() + "velmar1.txt";
+        c.make(path);
+        const std::string before = describe(path);
+        platform::DebugOutputCapture output;
+        const RunResult run = runScript(quitFromTitle(folder.path()));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.trace.find(" label=menu\n"), std::string::npos);
+        EXPECT_EQ(describe(path), before);
+        const std::string said = "cannot read " + path;
+        const std::string text = output.text();
+        EXPECT_NE(text.find(said), std::string::npos) << text;
+        EXPECT_EQ(text.find(said), text.rfind(said)) << text;
+        EXPECT_EQ(text.find("cannot save"), std::string::npos) << text;
+    }
+}
+
+TEST(HeadlessRunnerTest, ABoardThatCannotBeWrittenIsSaidAndEndsWithItsOwnCode) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> spoil;
+    };
+    const Case cases[] = {
+        {"the folder gone", [](const std::string& folder) { std::filesystem::remove_all(folder); }},
+        {"a folder in the board's place",
+         [](const std::string& folder) {
+             std::filesystem::create_directory(folder + "velmar1.txt");
+             writeFile(folder + "velmar1.txt/inside", "kept");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TemporaryFolder folder;
+        const std::string board = folder.path() + "board/";
+        platform::DebugOutputCapture output;
+        HeadlessOptions options = quitFromTitle(board);
+        // Once the game has read the board it has none: the save is what fails.
+        const RunResult run = runScript(options, [&](uint32_t ms) {
+            if (ms == 4000) c.spoil(board);
+        });
+        EXPECT_EQ(run.exitCode, HeadlessRunner::kBoardNotSaved);
+        const std::string text = output.text();
+        EXPECT_NE(text.find("cannot save " + board + "velmar1.txt: "), std::string::npos) << text;
+    }
 }
 
 }  // namespace

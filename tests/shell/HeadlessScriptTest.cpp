@@ -17,7 +17,7 @@ TEST(HeadlessScriptTest, ReadsEveryStepInOrder) {
         "  at 1500   down 10 -4\n"
         "at 1600 up 10 20\n"
         "at 2000 key space\n"
-        "at 4294967295 quit\n",
+        "at 86400000 quit\n",
         knownKey);
     ASSERT_TRUE(std::holds_alternative<HeadlessScript>(parse));
     const auto& steps = std::get<HeadlessScript>(parse).steps;
@@ -35,7 +35,7 @@ TEST(HeadlessScriptTest, ReadsEveryStepInOrder) {
     EXPECT_EQ(steps[4].kind, ScriptStep::Kind::key);
     EXPECT_EQ(steps[4].argument, "space");
     EXPECT_EQ(steps[5].kind, ScriptStep::Kind::quit);
-    EXPECT_EQ(steps[5].at, 4294967295u);
+    EXPECT_EQ(steps[5].at, kLatestStepMs);
 }
 
 TEST(HeadlessScriptTest, RefusesABadLineByNumber) {
@@ -48,6 +48,10 @@ TEST(HeadlessScriptTest, RefusesABadLineByNumber) {
         {"at x tap 1 2\n", "script line 1: expected 'at <ms> <step>': at x tap 1 2"},
         {"at -5 quit\n", "script line 1: expected 'at <ms> <step>': at -5 quit"},
         {"at 4294967296 quit\n", "script line 1: expected 'at <ms> <step>': at 4294967296 quit"},
+        {"at 0 quit\nat 86400001 tap 1 2\n",
+         "script line 2: time past a day (86400000 ms): at 86400001 tap 1 2"},
+        {"at 4294967295 tap 1 2\n",
+         "script line 1: time past a day (86400000 ms): at 4294967295 tap 1 2"},
         {"at 10 quit\nat 5 quit\n", "script line 2: time goes backwards: at 5 quit"},
         {"at 0 wave\n", "script line 1: unknown step: at 0 wave"},
         {"at 0 tap 1\n", "script line 1: wrong number of arguments: at 0 tap 1"},

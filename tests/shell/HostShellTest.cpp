@@ -7,8 +7,12 @@
 
 #include "host/HostSystem.h"
 #include "platform/Clock.h"
+#include "platform/DebuggerOutput.h"
 #include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TemporaryFolder.h"
+#include "platform/Windows1252.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundMixer.h"
 #include "tests/engine/TestMovie.h"
@@ -41,6 +45,10 @@ class HostShellTest : public ::testing::Test {
     void SetUp() override { startShell(platform::kVirtualScreen); }
 
     void startShell(const platform::DisplayProperties& layout) {
+        // What the shell before left in the queue is not for this one.
+        WindowMessage left;
+        while (events.nextMessage(left)) {
+        }
         display = std::make_unique<platform::HeadlessDisplay>(layout);
         shell = std::make_unique<HostShell>(*display, events, kDeviceKeys, [this] {
             movie = new TestMovie(20);
@@ -134,12 +142,21 @@ TEST_F(HostShellTest, TheApplicationKeyAEndsTheMovieUnlessTheExitKeysAreLocked) 
     EXPECT_FALSE(movie->closeRequested());
 
     movie->exitLock = 0;
+    playFirstFrame();
     send({keyDown(kDeviceKeys.vkA)});
     EXPECT_EQ(stopMovieCalls, 1);
     EXPECT_TRUE(movie->closeRequested());
     shell->dispatchPending();
     EXPECT_TRUE(shell->closed());
     EXPECT_EQ(stopMovieCalls, 1);
+}
+
+TEST_F(HostShellTest, AnExitKeyBeforeTheFirstFrameClosesWithoutStoppingTheMovie) {
+    ASSERT_TRUE(started);
+    send({keyDown(kDeviceKeys.vkA)});
+    EXPECT_TRUE(movie->closeRequested());
+    EXPECT_FALSE(shell->runPass());
+    EXPECT_EQ(stopMovieCalls, 0);
 }
 
 TEST_F(HostShellTest, ClosingStopsAStartedMovieOnceAndOneNotStartedNotAtAll) {
@@ -154,6 +171,27 @@ TEST_F(HostShellTest, ClosingStopsAStartedMovieOnceAndOneNotStartedNotAtAll) {
     events.postMessage(platform::plainMessage(MessageKind::kClose));
     EXPECT_FALSE(shell->runPass());
     EXPECT_EQ(stopMovieCalls, 1);
+}
+
+TEST_F(HostShellTest, ABoardTheMovieCouldNotSaveIsToldInABoxNamingItAndWhy) {
+    ASSERT_TRUE(started);
+    platform::TemporaryFolder folder;
+    const std::string missing = folder.path() + "gone/";
+    platform::setSavedFilesFolder(missing);
+    const platform::DebugOutputCapture output;
+    movie->writeTextFile(Value::fromString(String("velmar1")), Value::fromString(String("[1]")));
+    platform::setSavedFilesFolder("");
+    EXPECT_EQ(output.text(), "cannot save " + missing + "velmar1.txt: No such file or directory\n");
+    shell->tellUnsavedFiles();
+    EXPECT_TRUE(boxes.shown().empty());  // only once the game has ended
+
+    shell->shutdown();
+    shell->tellUnsavedFiles();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, HostShell::kUnsavedCaption);
+    EXPECT_EQ(platform::utf16ToUtf8(boxes.shown()[0].text),
+              "The high-score board could not be saved to " + missing +
+                  "velmar1.txt: No such file or directory.");
 }
 
 TEST_F(HostShellTest, LosingTheFocusStopsEveryChannelAndFreezesTheMovieUntilItIsRegained) {

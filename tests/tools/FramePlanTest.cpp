@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
+#include "tests/tools/AuthoredMovieTest.h"
 #include "tools/author/Plan.h"
 #include "tools/author/Questions.h"
 
@@ -17,39 +18,7 @@ namespace {
 
 namespace op = span_op;
 
-class FramePlanTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        cast = new Cast;
-        score = new Score(*cast);
-        buildScore(*score, buildQuestions());
-        score->finish();
-        balanceScore(*score);
-    }
-    static void TearDownTestSuite() {
-        delete score;
-        delete cast;
-    }
-
-    // The first operand of the opcode, or `none`.
-    static int32_t first(const SpanPlan& s, int32_t opcode, int32_t none = INT32_MIN) {
-        for (size_t i = 4; i + 1 < s.words.size(); i += 2)
-            if (s.words[i] == opcode) return s.words[i + 1];
-        return none;
-    }
-    static std::vector<const SpanPlan*> spansOn(int32_t frame) {
-        std::vector<const SpanPlan*> out;
-        for (const SpanPlan& s : score->spans())
-            if (s.channel != 0 && s.startFrame <= frame && frame <= s.endFrame) out.push_back(&s);
-        return out;
-    }
-
-    static Cast* cast;
-    static Score* score;
-};
-
-Cast* FramePlanTest::cast = nullptr;
-Score* FramePlanTest::score = nullptr;
+class FramePlanTest : public AuthoredMovieTest {};
 
 // Frames the movie stands on until the player taps.
 bool held(int32_t frame) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
+#include "movie/MemberNames.h"
 #include "tools/author/Plan.h"
 
 // The score's programs must use each opcode as often as the movie's do. The
@@ -85,7 +86,8 @@ int32_t need(const Score& score, int32_t opcode, int32_t operand) {
 bool fixedProgram(const SpanPlan& s) {
     static const std::set<int32_t> ids = {1, 2, 10, 29, 171, 821, 2641};
     const int32_t m = s.member();
-    return ids.count(s.id) != 0 || m == 109 || m == 27 || m == 195 || m == 224 || m == 295;
+    return ids.count(s.id) != 0 || m == member::po1 || m == member::sign1 ||
+           m == member::freeMemory || m == member::runInBadge || m == member::loadingFill;
 }
 
 int32_t operandOf(const SpanPlan& s, int32_t opcode) {
@@ -145,237 +147,312 @@ bool fits(const SpanPlan& s, size_t extraWords) {
     return s.words.size() + extraWords <= kMaxWords;
 }
 
-}  // namespace
+// Pictures that grow into place, and sprites that slide in from the right.
+bool grows(const SpanPlan& s) {
+    const int32_t m = s.member();
+    return (m >= member::gameIntro(1) && m <= member::gameIntro(8)) ||
+           (m >= member::game(1) && m <= member::game(8)) || m == member::titlePicture;
+}
+bool slides(const SpanPlan& s) {
+    return operandOf(s, op::kLocH) >= 300;
+}
 
-void balanceScore(Score& score) {
-    const Cast& cast = score.cast();
-    auto kind = [&](const SpanPlan& s) { return cast[s.member()].kind; };
-    auto alpha = [&](const SpanPlan& s) { return cast[s.member()].depth == 32; };
+// The balancing in its phases: first the keyframes, which share the waits
+// among the sprites that may move, then the properties that hold for a whole
+// span. Each phase takes from the counts still needed.
+class Balancer {
+  public:
+    explicit Balancer(Score& score);
+
+    void growPictures();
+    void moveSprites();
+    void settleHeldFrames();
+    void checkMovesSpent() const;
+    void addBlends();
+    void addInks();
+    void addStretches();
+    void addTilts();
+    void addSkews();
+    void addColors();
+    void checkTargets() const;
+
+  private:
+    MemberKind kind(const SpanPlan& s) const { return cast_[s.member()].kind; }
+    bool alpha(const SpanPlan& s) const { return cast_[s.member()].depth == 32; }
+    void growStep(SpanPlan& s, int32_t k);
+    bool mayMove(const SpanPlan& s, int32_t keyframes) const;
+    void keyframe(SpanPlan& s, int32_t k);
+    template <typename Wanted>
+    void addWhere(int32_t opcode, int32_t operand, int32_t count, Wanted wanted, const char* what);
+    template <typename Wanted>
+    void addInk(Wanted wanted);
+
+    Score& score_;
+    const Cast& cast_;
+    // What the keyframes still need.
+    int32_t waits_, locH_, locV_, width_, height_, rotation_;
+    // The sprites that fade themselves in start at blend 0; the rest of the
+    // blends are the fades out of the intro pictures.
+    int32_t fadesIn_ = 0, fades_ = 0;
+    int32_t ink36_ = 0, ink8_ = 0;
+    // The sprites that may move, and their keyframes so far: one a frame at most.
+    std::vector<SpanPlan*> movers_;
+    std::vector<int32_t> frames_;
+};
+
+Balancer::Balancer(Score& score)
+    : score_(score),
+      cast_(score.cast()),
+      waits_(need(score, op::kWait, 1)),
+      locH_(need(score, op::kLocH, kAny)),
+      locV_(need(score, op::kLocV, kAny)),
+      width_(need(score, op::kWidth, kAny)),
+      height_(need(score, op::kHeight, kAny)),
+      rotation_(need(score, op::kRotation, kAny)) {
+    const int32_t blend = need(score, op::kBlendLevel, kAny);
+    for (const SpanPlan& s : score.spans())
+        fadesIn_ += (s.roles & spanRole::fadesIn) != 0;
+    fades_ = blend - fadesIn_;
+    for (SpanPlan& s : score.spans()) {
+        if ((s.roles & spanRole::animatable) && !fixedProgram(s)) movers_.push_back(&s);
+    }
+    // Pictures that grow first, then the sprites that slide, then the rest.
+    std::stable_sort(movers_.begin(), movers_.end(), [](const SpanPlan* a, const SpanPlan* b) {
+        auto rank = [](const SpanPlan* s) { return grows(*s) ? 0 : slides(*s) ? 1 : 2; };
+        return rank(a) < rank(b);
+    });
+    frames_.assign(movers_.size(), 0);
+}
+
+// A growing picture's size at its k-th keyframe: from 70 % of the picture
+// to its full size, while width and height words remain.
+void Balancer::growStep(SpanPlan& s, int32_t k) {
+    const MemberPlan& m = cast_[s.member()];
+    const int32_t pct = std::min(100, 70 + 5 * k);
+    if (width_ > 0) {
+        s.add(op::kWidth, m.width * pct / 100);
+        --width_;
+    }
+    if (height_ > 0) {
+        s.add(op::kHeight, m.height * pct / 100);
+        --height_;
+    }
+}
+
+// The growing pictures take their keyframes first, as many as they need,
+// swaying a little as they grow.
+void Balancer::growPictures() {
+    for (bool more = true; more && (width_ > 0 || height_ > 0);) {
+        more = false;
+        for (size_t i = 0; i < movers_.size() && (width_ > 0 || height_ > 0) && waits_ > 0; ++i) {
+            SpanPlan& s = *movers_[i];
+            if (!grows(s) || frames_[i] >= s.endFrame - s.startFrame || !fits(s, 8)) continue;
+            const int32_t k = ++frames_[i];
+            s.add(op::kWait, 1);
+            --waits_;
+            more = true;
+            growStep(s, k);
+            if (locH_ > 0) {
+                s.add(op::kLocH, operandOf(s, op::kLocH) + ((k % 2) ? 2 : -2));
+                --locH_;
+            }
+        }
+    }
+}
+
+// Whether the sprite, after that many keyframes, has anything left to do.
+bool Balancer::mayMove(const SpanPlan& s, int32_t keyframes) const {
+    if (keyframes >= s.endFrame - s.startFrame || !fits(s, 6)) return false;
+    const bool small = cast_[s.member()].width <= 40;
+    const bool mayFade = fades_ > 0 && !heldFrom(s, s.startFrame + keyframes + 1);
+    return locV_ > 0 || locH_ > 0 || mayFade || (rotation_ > 0 && small) ||
+           (grows(s) && (width_ > 0 || height_ > 0));
+}
+
+// The k-th keyframe of a sprite, after its wait: a growth, a slide, a rise
+// or a sway, and on the way out a fade; else a spin.
+void Balancer::keyframe(SpanPlan& s, int32_t k) {
+    const int32_t length = s.endFrame - s.startFrame;
+    const bool small = cast_[s.member()].width <= 40;
+    const int32_t x = operandOf(s, op::kLocH);
+    const int32_t y = operandOf(s, op::kLocV);
+    if (grows(s) && (width_ > 0 || height_ > 0)) {
+        growStep(s, k);
+        return;
+    }
+    if (slides(s) && locH_ > 0) {
+        s.add(op::kLocH, x - (x - 120) * k / std::max(1, length));
+        --locH_;
+        return;
+    }
+    bool placed = false;
+    if (locV_ > 0) {
+        s.add(op::kLocV, y - 2 * k);
+        --locV_;
+        placed = true;
+    } else if (locH_ > 0) {
+        s.add(op::kLocH, x + ((k % 2) ? 3 : -3) * ((k + 1) / 2));
+        --locH_;
+        placed = true;
+    }
+    static const int32_t levels[3] = {128, 92, 51};
+    // A fade shows only on the way out: never on a frame the movie stands on.
+    if (fades_ > 0 && (k >= 2 || !placed) && fits(s, 2) && !heldFrom(s, s.startFrame + k)) {
+        // Fading out towards the intro screen.
+        s.add(op::kBlendLevel, levels[std::clamp(k - 2, 0, 2)]);
+        --fades_;
+        placed = true;
+    } else if (!placed && rotation_ > 0 && small) {
+        // Only small pictures spin.
+        s.add(op::kRotation, static_cast<int32_t>(65536 * 15 * k));
+        --rotation_;
+        placed = true;
+    }
+    if (!placed) {
+        throw std::logic_error("a keyframe has nothing left to change: waits " +
+                               std::to_string(waits_) + " rotation " + std::to_string(rotation_) +
+                               " fades " + std::to_string(fades_));
+    }
+}
+
+// The rest of the waits, round after round over the sprites that may move.
+void Balancer::moveSprites() {
+    while (waits_ > 0) {
+        bool any = false;
+        for (size_t i = 0; i < movers_.size() && waits_ > 0; ++i) {
+            SpanPlan& s = *movers_[i];
+            if (!mayMove(s, frames_[i])) continue;
+            const int32_t k = ++frames_[i];
+            s.add(op::kWait, 1);
+            --waits_;
+            any = true;
+            keyframe(s, k);
+        }
+        if (!any)
+            throw std::logic_error(std::to_string(waits_) + " keyframes find no sprite to move");
+    }
+}
+
+void Balancer::settleHeldFrames() {
+    for (SpanPlan& s : score_.spans()) {
+        if (!fixedProgram(s)) settleOnHeldFrames(s);
+    }
+}
+
+void Balancer::checkMovesSpent() const {
+    if (locH_ != 0 || locV_ != 0 || width_ != 0 || height_ != 0) {
+        throw std::logic_error("the keyframes leave moves over: locH " + std::to_string(locH_) +
+                               ", locV " + std::to_string(locV_) + ", width " +
+                               std::to_string(width_) + ", height " + std::to_string(height_));
+    }
+}
+
+template <typename Wanted>
+void Balancer::addWhere(int32_t opcode, int32_t operand, int32_t count, Wanted wanted,
+                        const char* what) {
+    for (SpanPlan& s : score_.spans()) {
+        if (count <= 0) break;
+        if (fixedProgram(s) || has(s, opcode) || !fits(s, 2) || !wanted(s)) continue;
+        addFromStart(s, opcode, operand);
+        --count;
+    }
+    if (count > 0) {
+        throw std::logic_error(std::string("no room for ") + what + ": " + std::to_string(count) +
+                               " short");
+    }
+}
+
+void Balancer::addBlends() {
+    auto fadesIn = [](const SpanPlan& s) { return (s.roles & spanRole::fadesIn) != 0; };
+    addWhere(op::kBlendLevel, 0, fadesIn_, fadesIn, "blends");
+    addWhere(op::kBlendLevel, 51, fades_, fadesIn, "fades");
+}
+
+template <typename Wanted>
+void Balancer::addInk(Wanted wanted) {
+    for (SpanPlan& s : score_.spans()) {
+        if (ink36_ <= 0) break;
+        if (fixedProgram(s) || has(s, op::kInk) || !fits(s, 2) || !wanted(s)) continue;
+        addFromStart(s, op::kInk, 36);
+        --ink36_;
+    }
+}
+
+// Ink 36 first where a white ground must not show: texts and fields, then
+// pictures over the sky, then the question band's pictures.
+void Balancer::addInks() {
+    ink36_ = need(score_, op::kInk, 36);
+    ink8_ = need(score_, op::kInk, 8);
     auto inQuestions = [](const SpanPlan& s) {
         const int32_t local = s.startFrame % 50;
         return s.startFrame >= 60 && local >= 10 && s.startFrame == s.endFrame;
     };
-
-    // ---- Keyframes ----
-    int32_t waits = need(score, op::kWait, 1);
-    int32_t locH = need(score, op::kLocH, kAny);
-    int32_t locV = need(score, op::kLocV, kAny);
-    int32_t width = need(score, op::kWidth, kAny);
-    int32_t height = need(score, op::kHeight, kAny);
-    int32_t blend = need(score, op::kBlendLevel, kAny);
-    int32_t rotation = need(score, op::kRotation, kAny);
-    int32_t fadesIn = 0;
-    for (const SpanPlan& s : score.spans())
-        fadesIn += (s.roles & spanRole::fadesIn) != 0;
-    // The sprites that fade themselves in start at blend 0; the rest of the
-    // blends are the fades out of the intro pictures.
-    int32_t fades = blend - fadesIn;
-
-    std::vector<SpanPlan*> movers;
-    for (SpanPlan& s : score.spans()) {
-        if ((s.roles & spanRole::animatable) && !fixedProgram(s)) movers.push_back(&s);
-    }
-    // Pictures that grow first, then the sprites that slide, then the rest.
-    auto grows = [&](const SpanPlan* s) {
-        const int32_t m = s->member();
-        return (m >= 211 && m <= 218) || (m >= 61 && m <= 68) || m == 221;
-    };
-    auto slides = [](const SpanPlan* s) { return operandOf(*s, op::kLocH) >= 300; };
-    std::stable_sort(movers.begin(), movers.end(), [&](const SpanPlan* a, const SpanPlan* b) {
-        auto rank = [&](const SpanPlan* s) { return grows(s) ? 0 : slides(s) ? 1 : 2; };
-        return rank(a) < rank(b);
-    });
-    // Keyframes per sprite: one a frame at most.
-    std::vector<int32_t> frames(movers.size(), 0);
-    // A growing picture's size at its k-th keyframe: from 70 % of the
-    // picture to its full size, while width and height words remain.
-    auto growStep = [&](SpanPlan& s, int32_t k) {
-        const MemberPlan& m = cast[s.member()];
-        const int32_t pct = std::min(100, 70 + 5 * k);
-        if (width > 0) {
-            s.add(op::kWidth, m.width * pct / 100);
-            --width;
-        }
-        if (height > 0) {
-            s.add(op::kHeight, m.height * pct / 100);
-            --height;
-        }
-    };
-    // The growing pictures take their keyframes first, as many as they need,
-    // swaying a little as they grow.
-    for (bool more = true; more && (width > 0 || height > 0);) {
-        more = false;
-        for (size_t i = 0; i < movers.size() && (width > 0 || height > 0) && waits > 0; ++i) {
-            SpanPlan& s = *movers[i];
-            if (!grows(&s) || frames[i] >= s.endFrame - s.startFrame || !fits(s, 8)) continue;
-            const int32_t k = ++frames[i];
-            s.add(op::kWait, 1);
-            --waits;
-            more = true;
-            growStep(s, k);
-            if (locH > 0) {
-                s.add(op::kLocH, operandOf(s, op::kLocH) + ((k % 2) ? 2 : -2));
-                --locH;
-            }
-        }
-    }
-    for (size_t round = 0; waits > 0; ++round) {
-        bool any = false;
-        for (size_t i = 0; i < movers.size() && waits > 0; ++i) {
-            SpanPlan& s = *movers[i];
-            const int32_t length = s.endFrame - s.startFrame;
-            if (frames[i] >= length || !fits(s, 6)) continue;
-            const bool small = cast[s.member()].width <= 40;
-            const bool mayFade = fades > 0 && !heldFrom(s, s.startFrame + frames[i] + 1);
-            if (locV <= 0 && locH <= 0 && !mayFade && !(rotation > 0 && small) &&
-                !(grows(&s) && (width > 0 || height > 0))) {
-                continue;  // nothing this sprite may still do
-            }
-            const int32_t k = ++frames[i];
-            s.add(op::kWait, 1);
-            --waits;
-            any = true;
-            const int32_t x = operandOf(s, op::kLocH);
-            const int32_t y = operandOf(s, op::kLocV);
-            bool placed = false;
-            if (grows(&s) && (width > 0 || height > 0)) {
-                growStep(s, k);
-                placed = true;
-            } else if (slides(&s) && locH > 0) {
-                s.add(op::kLocH, x - (x - 120) * k / std::max(1, length));
-                --locH;
-                placed = true;
-            } else {
-                if (locV > 0) {
-                    s.add(op::kLocV, y - 2 * k);
-                    --locV;
-                    placed = true;
-                } else if (locH > 0) {
-                    s.add(op::kLocH, x + ((k % 2) ? 3 : -3) * ((k + 1) / 2));
-                    --locH;
-                    placed = true;
-                }
-                static const int32_t levels[3] = {128, 92, 51};
-                // A fade shows only on the way out: never on a frame the
-                // movie stands on.
-                if (fades > 0 && (k >= 2 || !placed) && fits(s, 2) &&
-                    !heldFrom(s, s.startFrame + k)) {
-                    // Fading out towards the intro screen.
-                    s.add(op::kBlendLevel, levels[std::clamp(k - 2, 0, 2)]);
-                    --fades;
-                    placed = true;
-                } else if (!placed && rotation > 0 && small) {
-                    // Only small pictures spin.
-                    s.add(op::kRotation, static_cast<int32_t>(65536 * 15 * k));
-                    --rotation;
-                    placed = true;
-                }
-            }
-            if (!placed) {
-                throw std::logic_error(
-                    "a keyframe has nothing left to change: waits " + std::to_string(waits) +
-                    " rotation " + std::to_string(rotation) + " fades " + std::to_string(fades));
-            }
-        }
-        if (!any)
-            throw std::logic_error(std::to_string(waits) + " keyframes find no sprite to move");
-        (void)round;
-    }
-    for (SpanPlan& s : score.spans()) {
-        if (!fixedProgram(s)) settleOnHeldFrames(s);
-    }
-    if (locH != 0 || locV != 0 || width != 0 || height != 0) {
-        throw std::logic_error("the keyframes leave moves over: locH " + std::to_string(locH) +
-                               ", locV " + std::to_string(locV) + ", width " +
-                               std::to_string(width) + ", height " + std::to_string(height));
-    }
-
-    // ---- Static additions ----
-    auto addWhere = [&](int32_t opcode, int32_t operand, int32_t count, auto wanted,
-                        const char* what) {
-        for (SpanPlan& s : score.spans()) {
-            if (count <= 0) break;
-            if (fixedProgram(s) || has(s, opcode) || !fits(s, 2) || !wanted(s)) continue;
-            addFromStart(s, opcode, operand);
-            --count;
-        }
-        if (count > 0) {
-            throw std::logic_error(std::string("no room for ") + what + ": " +
-                                   std::to_string(count) + " short");
-        }
-    };
-    addWhere(
-        op::kBlendLevel, 0, fadesIn,
-        [](const SpanPlan& s) { return (s.roles & spanRole::fadesIn) != 0; }, "blends");
-    addWhere(
-        op::kBlendLevel, 51, fades,
-        [](const SpanPlan& s) { return (s.roles & spanRole::fadesIn) != 0; }, "fades");
-    // Ink 36 first where a white ground must not show: texts and fields,
-    // then pictures over the sky, then the question band's pictures.
-    int32_t ink36 = need(score, op::kInk, 36);
-    int32_t ink8 = need(score, op::kInk, 8);
     auto textual = [&](const SpanPlan& s) {
         return s.channel != 0 && (kind(s) == MemberKind::text || kind(s) == MemberKind::field);
     };
     auto overSky = [&](const SpanPlan& s) {
-        return s.channel != 0 && kind(s) == MemberKind::bitmap && !alpha(s) && s.member() != 21 &&
-               !inQuestions(s);
+        return s.channel != 0 && kind(s) == MemberKind::bitmap && !alpha(s) &&
+               s.member() != member::background && !inQuestions(s);
     };
     auto band = [&](const SpanPlan& s) {
         return s.channel != 0 && kind(s) == MemberKind::bitmap && !alpha(s) && inQuestions(s) &&
                (s.roles & spanRole::inkFree) != 0;
-    };
-    auto addInk = [&](auto wanted) {
-        for (SpanPlan& s : score.spans()) {
-            if (ink36 <= 0) break;
-            if (fixedProgram(s) || has(s, op::kInk) || !fits(s, 2) || !wanted(s)) continue;
-            addFromStart(s, op::kInk, 36);
-            --ink36;
-        }
     };
     auto keyed = [](const SpanPlan& s) { return (s.roles & spanRole::keyed) != 0; };
     addInk(textual);
     addInk(keyed);
     addInk(overSky);
     // Matte ink on a few numbers in the band, whose white ground it drops.
-    for (SpanPlan& s : score.spans()) {
-        if (ink8 <= 0) break;
+    for (SpanPlan& s : score_.spans()) {
+        if (ink8_ <= 0) break;
         const int32_t m = s.member();
-        if (band(s) && !has(s, op::kInk) && m >= 31 && m <= 50 && fits(s, 2)) {
+        if (band(s) && !has(s, op::kInk) && m >= member::num(1) && m <= member::num(20) &&
+            fits(s, 2)) {
             addFromStart(s, op::kInk, 8);
-            --ink8;
+            --ink8_;
         }
     }
     addInk(band);
-    if (ink36 != 0 || ink8 != 0) throw std::logic_error("inks do not come out");
-    for (const SpanPlan& s : score.spans()) {
+    if (ink36_ != 0 || ink8_ != 0) throw std::logic_error("inks do not come out");
+    for (const SpanPlan& s : score_.spans()) {
         if (keyed(s) && operandOf(s, op::kInk) != 36)
             throw std::logic_error("span " + std::to_string(s.id) + " must drop its white");
     }
+}
 
-    // Stretch at the member's own size changes nothing that shows.
+// Stretch at the member's own size changes nothing that shows.
+void Balancer::addStretches() {
     auto ownSize = [&](const SpanPlan& s) {
         if (s.channel == 0 || kind(s) != MemberKind::bitmap) return false;
-        const MemberPlan& m = cast[s.member()];
+        const MemberPlan& m = cast_[s.member()];
         return operandOf(s, op::kWidth) == m.width && operandOf(s, op::kHeight) == m.height &&
                s.count(op::kWidth) == 1 && s.count(op::kHeight) == 1;
     };
-    addWhere(op::kStretch, 1, need(score, op::kStretch, 1), ownSize, "stretch");
-    addWhere(op::kStretch, 0, need(score, op::kStretch, 0), ownSize, "unstretch");
+    addWhere(op::kStretch, 1, need(score_, op::kStretch, 1), ownSize, "stretch");
+    addWhere(op::kStretch, 0, need(score_, op::kStretch, 0), ownSize, "unstretch");
+}
 
-    auto tiltable = [](const SpanPlan& s) { return (s.roles & spanRole::tiltable) != 0; };
+bool tiltable(const SpanPlan& s) {
+    return (s.roles & spanRole::tiltable) != 0;
+}
+
+// The rotations the keyframes left, as small tilts of the decorations.
+void Balancer::addTilts() {
     int32_t tilt = 0;
-    for (SpanPlan& s : score.spans()) {
-        if (rotation <= 0) break;
+    for (SpanPlan& s : score_.spans()) {
+        if (rotation_ <= 0) break;
         if (fixedProgram(s) || has(s, op::kRotation) || !fits(s, 2) || !tiltable(s)) continue;
         static const int32_t angles[6] = {-12, 8, -6, 15, -9, 5};
         addFromStart(s, op::kRotation, angles[tilt++ % 6] * 65536);
-        --rotation;
+        --rotation_;
     }
-    if (rotation != 0) throw std::logic_error("rotations do not come out");
+    if (rotation_ != 0) throw std::logic_error("rotations do not come out");
+}
+
+void Balancer::addSkews() {
     const int32_t skews[3] = {5243, 47841, 345375};
-    int32_t skew = need(score, op::kSkew, kAny);
-    for (SpanPlan& s : score.spans()) {
+    int32_t skew = need(score_, op::kSkew, kAny);
+    for (SpanPlan& s : score_.spans()) {
         if (skew <= 0) break;
         if (fixedProgram(s) || has(s, op::kSkew) || has(s, op::kRotation) || !fits(s, 2) ||
             !tiltable(s)) {
@@ -384,21 +461,46 @@ void balanceScore(Score& score) {
         addFromStart(s, op::kSkew, skews[3 - skew]);
         --skew;
     }
-    int32_t colors = need(score, op::kColor, kAny);
+}
+
+// Two colours, on the total of the result and on a question's time.
+void Balancer::addColors() {
+    int32_t colors = need(score_, op::kColor, kAny);
     const int32_t colorValues[2] = {0xCC0000, 0xFF3300};
-    for (SpanPlan& s : score.spans()) {
+    for (SpanPlan& s : score_.spans()) {
         if (colors <= 0) break;
         const int32_t m = s.member();
-        if ((m == 249 && colors == 2) || (m == 55 && colors == 1 && s.startFrame == 159)) {
+        if ((m == member::socTotal && colors == 2) ||
+            (m == member::timeLeft && colors == 1 && s.startFrame == 159)) {
             addFromStart(s, op::kColor, colorValues[2 - colors]);
             --colors;
         }
     }
+}
+
+void Balancer::checkTargets() const {
     for (const Target& t : kTargets) {
-        const int32_t got = countOf(score, t.op, t.operand);
+        const int32_t got = countOf(score_, t.op, t.operand);
         if (got != t.count) {
             throw std::logic_error("opcode " + std::to_string(t.op) + " comes out " +
                                    std::to_string(got) + " times, not " + std::to_string(t.count));
         }
     }
+}
+
+}  // namespace
+
+void balanceScore(Score& score) {
+    Balancer balancer(score);
+    balancer.growPictures();
+    balancer.moveSprites();
+    balancer.settleHeldFrames();
+    balancer.checkMovesSpent();
+    balancer.addBlends();
+    balancer.addInks();
+    balancer.addStretches();
+    balancer.addTilts();
+    balancer.addSkews();
+    balancer.addColors();
+    balancer.checkTargets();
 }

@@ -162,17 +162,29 @@ std::vector<uint8_t> renderText(const MemberPlan& m) {
     if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
         throw std::runtime_error("cannot open " + path);
     }
-    // Points at 96 dots an inch, as the device draws them.
-    FT_Set_Char_Size(face, 0, m.textPoints * 64, 96, 96);
-    std::vector<uint8_t> cover(static_cast<size_t>(m.width) * m.height, 255);
-    int32_t penWidth = 0;
-    for (unsigned char ch : m.text) {
-        if (FT_Load_Char(face, ch, FT_LOAD_NO_BITMAP) == 0) penWidth += face->glyph->advance.x >> 6;
+    // Points at 96 dots an inch, as the device draws them, in 64ths.
+    auto penWidthAt = [&](FT_F26Dot6 size) {
+        FT_Set_Char_Size(face, 0, size, 96, 96);
+        int32_t width = 0;
+        for (unsigned char ch : m.text) {
+            if (FT_Load_Char(face, ch, FT_LOAD_NO_BITMAP) == 0)
+                width += face->glyph->advance.x >> 6;
+        }
+        return width;
+    };
+    // The words are centred and keep clear of the box's sides, where they
+    // would be cut; longer ones are set smaller, half a point at a time.
+    constexpr int32_t kClear = 3;
+    FT_F26Dot6 size = m.textPoints * 64;
+    int32_t penWidth = penWidthAt(size);
+    while (penWidth > m.width - 2 * kClear && size > 8 * 64) {
+        size -= 32;
+        penWidth = penWidthAt(size);
     }
+    std::vector<uint8_t> cover(static_cast<size_t>(m.width) * m.height, 255);
     const int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
     const int32_t descender = static_cast<int32_t>(-face->size->metrics.descender >> 6);
-    // Words that fit are centred; longer ones start at the left edge.
-    int32_t pen = penWidth < m.width ? (m.width - penWidth) / 2 : 0;
+    int32_t pen = std::max(0, (m.width - penWidth) / 2);
     const int32_t baseline = (m.height - (ascender + descender)) / 2 + ascender;
     for (unsigned char ch : m.text) {
         if (FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) continue;

@@ -177,7 +177,7 @@ Cast::Cast() {
     bitmap(116, 110, 36).text = "";  // back
     bitmap(117, 110, 36).text = "";  // reset
     bitmap(118, 110, 40).text = "";  // start
-    bitmap(119, 210, 236);           // the high-score panel
+    bitmap(119, 232, 236);           // the high-score panel, wider than the card
     bitmap(120, 26, 26);             // a turning star in the jigsaw's intro
     bitmap(121, 210, 70);            // the name-entry panel
     bitmap(122, 236, 184);           // the keyboard's tray, with the name's slot

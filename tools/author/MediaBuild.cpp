@@ -4,23 +4,24 @@
 #include <stdexcept>
 #include <string>
 
+#include "movie/MemberNames.h"
 #include "tools/MediaWriter.h"
 #include "tools/author/Media.h"
 
 // Every member's media entry in member order, and the exact file size. The
 // content is smaller than the file the player expects; the difference is a
-// PADDING comment in the stored sound "intro_loop" (207), which any Vorbis
-// reader skips. When the comment's length would land on an Ogg lacing step
-// (one byte more jumps the stream by two), "title_loop" (205) carries one
-// more padding character and the search runs again.
+// PADDING comment in the stored sound "intro_loop", which any Vorbis reader
+// skips. When the comment's length would land on an Ogg lacing step (one
+// byte more jumps the stream by two), "title_loop" carries one more padding
+// character and the search runs again.
 
 namespace {
 
-constexpr int32_t kPaddedSound = 207;
-constexpr int32_t kSecondPaddedSound = 205;
+constexpr int32_t kPaddedSound = member::introLoop;
+constexpr int32_t kSecondPaddedSound = member::titleLoop;
 
 bool storedSound(int32_t num) {
-    return num == 201 || num == 205 || num == 207;
+    return num == member::timeover1 || num == member::titleLoop || num == member::introLoop;
 }
 
 size_t packedSize(const std::vector<uint8_t>& bytes) {
@@ -48,17 +49,38 @@ const char* kindName(MemberKind k) {
     }
 }
 
-}  // namespace
+// What a member stores in the media file, and its size there.
+struct Content {
+    const MemberPlan* member;
+    std::vector<uint8_t> bytes;
+    size_t size;
+};
 
-MediaResult buildMedia(const Cast& cast, size_t exactSize) {
-    struct Content {
-        const MemberPlan* member;
-        std::vector<uint8_t> bytes;
-        size_t size;  // in the file
-    };
-    std::vector<Content> contents;
-    std::map<int32_t, OggSound> sounds;
-    for (const auto& [num, m] : cast.members()) {
+// The media file in its phases: each member's content drawn, rendered or
+// encoded; the check that it fits; the padding that makes the file exact;
+// the file and its budget table written.
+class MediaBuilder {
+  public:
+    MediaBuilder(const Cast& cast, size_t exactSize) : cast_(cast), exactSize_(exactSize) {}
+
+    void makeContents();
+    void checkFits() const;
+    void pad();
+    MediaResult write() const;
+
+  private:
+    Content& entry(int32_t num);
+    std::string budget(const MediaResult& result, const std::string& entryLines) const;
+
+    const Cast& cast_;
+    size_t exactSize_;
+    std::vector<Content> contents_;
+    std::map<int32_t, OggSound> sounds_;
+    int32_t padding_ = 0, secondPadding_ = 0;
+};
+
+void MediaBuilder::makeContents() {
+    for (const auto& [num, m] : cast_.members()) {
         if (m.kind == MemberKind::script) continue;
         Content c{&m, {}, 0};
         switch (m.kind) {
@@ -75,42 +97,48 @@ MediaResult buildMedia(const Cast& cast, size_t exactSize) {
                 c.bytes.push_back(0);
                 break;
             case MemberKind::sound:
-                sounds.emplace(num, OggSound(m));
-                c.bytes = sounds.at(num).bytes(0);
+                sounds_.emplace(num, OggSound(m));
+                c.bytes = sounds_.at(num).bytes(0);
                 break;
             default:
                 break;
         }
         c.size = storedSound(num) ? c.bytes.size() : packedSize(c.bytes);
-        contents.push_back(std::move(c));
+        contents_.push_back(std::move(c));
     }
+}
+
+void MediaBuilder::checkFits() const {
     size_t content = 8;
-    for (const Content& c : contents)
+    for (const Content& c : contents_)
         content += c.size;
-    if (content > exactSize) {
+    if (content > exactSize_) {
         throw std::runtime_error("the media do not fit: " + std::to_string(content) + " bytes, " +
-                                 std::to_string(content - exactSize) + " over the " +
-                                 std::to_string(exactSize) + " the player expects");
+                                 std::to_string(content - exactSize_) + " over the " +
+                                 std::to_string(exactSize_) + " the player expects");
     }
-    auto entry = [&](int32_t num) -> Content& {
-        for (Content& c : contents) {
-            if (c.member->num == num) return c;
-        }
-        throw std::logic_error("no entry");
-    };
-    // The padding: find the comment length that makes the file exact.
-    int32_t padding = 0, secondPadding = 0;
+}
+
+Content& MediaBuilder::entry(int32_t num) {
+    for (Content& c : contents_) {
+        if (c.member->num == num) return c;
+    }
+    throw std::logic_error("no entry");
+}
+
+// Finds the comment length that makes the file exact.
+void MediaBuilder::pad() {
     for (int32_t second = 0;; ++second) {
         if (second > 1) throw std::runtime_error("the padding cannot reach the exact size");
         Content& other = entry(kSecondPaddedSound);
-        other.bytes = sounds.at(kSecondPaddedSound).bytes(second);
+        other.bytes = sounds_.at(kSecondPaddedSound).bytes(second);
         other.size = other.bytes.size();
         Content& padded = entry(kPaddedSound);
         size_t rest = 8;
-        for (const Content& c : contents)
+        for (const Content& c : contents_)
             rest += c.member->num == kPaddedSound ? 0 : c.size;
-        const size_t want = exactSize - rest;
-        const OggSound& sound = sounds.at(kPaddedSound);
+        const size_t want = exactSize_ - rest;
+        const OggSound& sound = sounds_.at(kPaddedSound);
         if (sound.bytes(0).size() > want) continue;
         int32_t low = 0, high = static_cast<int32_t>(want);
         while (low < high) {  // the shortest padding that reaches the size
@@ -123,42 +151,63 @@ MediaResult buildMedia(const Cast& cast, size_t exactSize) {
         }
         padded.bytes = sound.bytes(low);
         padded.size = padded.bytes.size();
-        padding = low;
-        secondPadding = second;
+        padding_ = low;
+        secondPadding_ = second;
         if (padded.size == want) break;
     }
+}
 
+MediaResult MediaBuilder::write() const {
     MediaWriter writer;
     MediaResult result;
-    std::map<MemberKind, size_t> byKind;
     std::string lines;
     char line[256];
-    for (const Content& c : contents) {
+    for (const Content& c : contents_) {
         const MediaWriter::Entry e =
             storedSound(c.member->num) ? writer.addStored(c.bytes) : writer.addPacked(c.bytes, 9);
         if (e.packedSize != c.size) throw std::logic_error("an entry changed size");
         result.entries[c.member->num] = {c.member->num, e.offset, e.packedSize, e.unpackedSize};
-        byKind[c.member->kind] += e.packedSize;
         std::snprintf(line, sizeof line, "  %3d %-7s %-22s %8u %8u %s\n", c.member->num,
                       kindName(c.member->kind), ("\"" + c.member->name + "\"").c_str(),
                       e.packedSize, e.unpackedSize, e.stored() ? "stored" : "zlib");
         lines += line;
     }
     result.file = writer.finish();
-    if (result.file.size() != exactSize) throw std::logic_error("the media file size is off");
+    if (result.file.size() != exactSize_) throw std::logic_error("the media file size is off");
+    result.budget = budget(result, lines);
+    return result;
+}
+
+// The budget table: the file's size, the bytes by kind, the padding and
+// then every entry's line.
+std::string MediaBuilder::budget(const MediaResult& result, const std::string& entryLines) const {
+    std::map<MemberKind, size_t> byKind;
+    for (const Content& c : contents_)
+        byKind[c.member->kind] += result.entries.at(c.member->num).packedSize;
+    char line[256];
     std::snprintf(line, sizeof line, "media file: %zu bytes, %zu entries\n", result.file.size(),
-                  contents.size());
-    result.budget = line;
+                  contents_.size());
+    std::string out = line;
     for (const auto& [k, n] : byKind) {
         std::snprintf(line, sizeof line, "  %-7s %8zu bytes\n", kindName(k), n);
-        result.budget += line;
+        out += line;
     }
     std::snprintf(line, sizeof line,
                   "  header and check word 8 bytes\n"
                   "padding: %d characters in the PADDING comment of \"intro_loop\", %d in "
                   "\"title_loop\"\n  member kind    name                       size unpacked\n",
-                  padding, secondPadding);
-    result.budget += line;
-    result.budget += lines;
-    return result;
+                  padding_, secondPadding_);
+    out += line;
+    out += entryLines;
+    return out;
+}
+
+}  // namespace
+
+MediaResult buildMedia(const Cast& cast, size_t exactSize) {
+    MediaBuilder builder(cast, exactSize);
+    builder.makeContents();
+    builder.checkFits();
+    builder.pad();
+    return builder.write();
 }
