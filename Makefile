@@ -17,6 +17,10 @@ CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 FUZZ_SECONDS ?= 30
 
+# Every build keeps line tables only (-g1): stack traces and sanitizer
+# reports name files and lines, and the suite compiles in far less time than
+# with full debug information.
+
 .PHONY: setup build media play test test-release test-asan test-tsan fuzz fuzz-smoke format clean
 
 setup:
@@ -31,18 +35,18 @@ setup:
 
 build/release/build.ninja: CMakeLists.txt
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithAsserts \
-	  -DCMAKE_CXX_FLAGS_RELWITHASSERTS="-O2 -g" -DCMAKE_C_FLAGS_RELWITHASSERTS="-O2 -g"
+	  -DCMAKE_CXX_FLAGS_RELWITHASSERTS="-O2 -g1" -DCMAKE_C_FLAGS_RELWITHASSERTS="-O2 -g1"
 
 # The sanitizer build runs no benchmark and authors no movie: it takes the
 # optimised build's (see `media`).
 build/asan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON \
 	  -DORVEL_BENCH=OFF -DORVEL_MEDIA_FROM=$(CURDIR)/build/release \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 
 build/tsan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE_THREAD=ON \
-	  -DORVEL_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	  -DORVEL_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 
 build: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
@@ -72,7 +76,7 @@ test-tsan: setup build/tsan/build.ninja
 
 build/fuzz/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
-	  -DORVEL_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	  -DORVEL_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 
 fuzz: setup build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
