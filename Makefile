@@ -3,7 +3,8 @@
 # machine up, builds the whole suite twice (optimised with assertions, then
 # AddressSanitizer + UndefinedBehaviorSanitizer) and runs it, then builds and
 # runs the sound tests, which share work with the mixing thread, under
-# ThreadSanitizer; it fails when any test fails.
+# ThreadSanitizer; it fails when any test fails. The movie is authored once,
+# by the optimised build, and the sanitizer build uses it.
 
 PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev libgmock-dev \
             libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format \
@@ -16,7 +17,11 @@ CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: setup build play test test-release test-asan test-tsan fuzz fuzz-smoke format clean
+# Every build keeps line tables only (-g1): stack traces and sanitizer
+# reports name files and lines, and the suite compiles in far less time than
+# with full debug information.
+
+.PHONY: setup build media play test test-release test-asan test-tsan fuzz fuzz-smoke format clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -30,18 +35,25 @@ setup:
 
 build/release/build.ninja: CMakeLists.txt
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithAsserts \
-	  -DCMAKE_CXX_FLAGS_RELWITHASSERTS="-O2 -g" -DCMAKE_C_FLAGS_RELWITHASSERTS="-O2 -g"
+	  -DCMAKE_CXX_FLAGS_RELWITHASSERTS="-O2 -g1" -DCMAKE_C_FLAGS_RELWITHASSERTS="-O2 -g1"
 
+# The sanitizer build runs no benchmark and authors no movie: it takes the
+# optimised build's (see `media`).
 build/asan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	  -DORVEL_BENCH=OFF -DORVEL_MEDIA_FROM=$(CURDIR)/build/release \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 
 build/tsan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE_THREAD=ON \
-	  -DORVEL_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	  -DORVEL_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 
 build: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
+
+# The movie's tables and media file, authored once by the optimised build.
+media: setup build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target movie_media
 
 play: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target orvel
@@ -51,7 +63,7 @@ test-release: setup build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 	ctest --test-dir build/release --output-on-failure -j $(JOBS)
 
-test-asan: setup build/asan/build.ninja
+test-asan: media build/asan/build.ninja
 	cmake --build build/asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build/asan --output-on-failure -j $(JOBS)
@@ -64,10 +76,10 @@ test-tsan: setup build/tsan/build.ninja
 
 build/fuzz/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
-	  -DORVEL_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	  -DORVEL_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 
 fuzz: setup build/fuzz/build.ninja
-	cmake --build build/fuzz -j $(JOBS)
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
 
 # Each target runs on a scratch copy of its seed corpus, so the repository's
 # corpus only changes by hand; any crash, leak or sanitizer report fails.

@@ -1,14 +1,20 @@
-// copyPixels against pixman (and memcpy) on the cases the game draws every
-// frame, onto a 240 x 320 5-6-5 stage. Each case runs three ways: through
+// copyPixels against references doing the same work, on the cases the game
+// draws every frame, onto a 240 x 320 5-6-5 stage. Each case runs through
 // copyPixels as the player calls it, through the general 32-bit driver alone
-// (to show what the fast drivers gain), and through the reference. After a
-// line per run, one line per case:
-//   case=<name> ours=<Mpixel/s> reference=<Mpixel/s> ratio=<ours/reference>
+// (to show what the fast drivers gain), and through each of its references:
+//   pixman      the peer, where pixman has the operation in the same formats
+//   memcpy      the limit of a copy: the same bytes moved
+//   plain_loop  the limit where no peer has the operation (the colour key,
+//               the 1-bit matte's select): the same test per pixel as a
+//               plain loop over the same rows
+// Before timing, every reference draws onto the same background as ours and
+// its pixels are compared with ours: a line per case and reference says how
+// many differ. A peer or limit that must draw the same pixels and does not
+// fails the benchmark; pixman's blends are a yardstick of speed only (its
+// premultiplied arithmetic rounds otherwise), and say so. After a line per
+// run, one line per case and reference:
+//   case=<name> against=<reference> ours=<Mpixel/s> reference=<Mpixel/s> ratio=<ours/reference>
 // and the same for the general driver as case=<name>_generic.
-//
-// pixman is a yardstick of speed only: its arithmetic (premultiplied alpha,
-// rounding divisions) is not ours, so each reference is the nearest pixman
-// operation that does the same amount of work per pixel.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -107,93 +113,163 @@ PixmanImage* pixmanCopy(const IntImage* from, pixman_format_code_t format) {
     return all.back().get();
 }
 
-// One case: how ours runs it and how the reference does.
+// Where a reference draws: the stage itself, or pixman's copy of it.
+struct Drawn {
+    IntImage* image = nullptr;
+    PixmanImage* pixman = nullptr;
+
+    uint32_t pixel(int32_t x, int32_t y) const {
+        if (image != nullptr) return getRawPixel(image, x, y);
+        const auto* rows = reinterpret_cast<const uint8_t*>(pixman->storage.data());
+        uint16_t value;
+        std::memcpy(&value, rows + static_cast<size_t>(y) * kWidth * 2 + static_cast<size_t>(x) * 2,
+                    sizeof value);
+        return value;
+    }
+};
+
+// How a reference's pixels must compare with ours.
+enum class Match { kSame, kSpeedOnly };
+
+struct Reference {
+    std::string name;
+    std::function<void()> run;
+    Drawn drawn;
+    Match match = Match::kSame;
+};
+
+// One case: how ours runs it and the references doing the same work.
 struct Case {
     std::string name;
     std::function<void(BlitRoute)> ours;
-    std::function<void()> reference;
-    std::string referenceName = "pixman";
+    std::vector<Reference> references;
 };
 
-std::vector<Case> makeCases() {
+// pixman compositing the whole stage, its result in pixStage.
+Reference pixmanReference(pixman_op_t op, pixman_image_t* source, pixman_image_t* mask,
+                          PixmanImage* pixStage, Match match = Match::kSame) {
+    return {"pixman",
+            [=] {
+                pixman_image_composite32(op, source, mask, pixStage->image, 0, 0, 0, 0, 0, 0,
+                                         kWidth, kHeight);
+            },
+            {nullptr, pixStage},
+            match};
+}
+
+// The background every run starts from in the check, in both stages.
+struct Stages {
+    IntImage* stage;
+    PixmanImage* pixStage;
+    IntImage* background;
+
+    void reset() const {
+        for (int32_t y = 0; y < kHeight; ++y) {
+            std::memcpy(stage->rowAddress(y), background->rowAddress(y), kWidth * 2);
+            std::memcpy(reinterpret_cast<uint8_t*>(pixStage->storage.data()) +
+                            static_cast<size_t>(y) * kWidth * 2,
+                        background->rowAddress(y), kWidth * 2);
+        }
+    }
+};
+
+// The rows of a 5-6-5 image as 16-bit pixels.
+uint16_t* row16(const IntImage* image, int32_t y) {
+    return reinterpret_cast<uint16_t*>(image->rowAddress(y));
+}
+
+// Pixel j's bit in a 16-pixel word of a 1-bit row (a table, not a shift by
+// j, which SSE2 cannot do lane by lane).
+constexpr uint32_t kChunkBits[16] = {0x8000, 0x4000, 0x2000, 0x1000, 0x800, 0x400, 0x200, 0x100,
+                                     0x80,   0x40,   0x20,   0x10,   0x8,   0x4,   0x2,   0x1};
+
+// The limit of a select per pixel: each stage row becomes, pixel by pixel,
+// the source's pixel or its own as keep(y, x, j, pixel) says of pixel x + j, through a local chunk
+// of pixels so that the compiler knows the stores change no source pixel and vectorises the loops
+// at the project's -O2 without an alias check. Rows are a whole number of chunks.
+template <typename Keep>
+void selectRows(const IntImage* source, IntImage* stage, Keep keep) {
+    constexpr int32_t kChunk = 16;
+    static_assert(kWidth % kChunk == 0);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const uint16_t* from = row16(source, y);
+        uint16_t* to = row16(stage, y);
+        for (int32_t x = 0; x < kWidth; x += kChunk) {
+            uint16_t chunk[kChunk];
+            for (int32_t j = 0; j < kChunk; ++j) {
+                const uint16_t own = to[x + j];
+                const uint16_t drawn = from[x + j];
+                chunk[j] = keep(y, x, j, drawn) ? own : drawn;
+            }
+            std::memcpy(to + x, chunk, sizeof chunk);
+        }
+    }
+    benchmark::ClobberMemory();
+}
+
+std::vector<Case> makeCases(Stages& stages) {
     std::vector<Case> cases;
     IntImage* stage = keep(newImage(kWidth, kHeight, -16, 0, 0, Value()));
     PixmanImage* pixStage = pixmanCopy(stage, PIXMAN_r5g6b5);
+    stages = {stage, pixStage, random565(kWidth, kHeight, 5)};
+    const Drawn onStage{stage, nullptr};
     const Rect whole(0, 0, kWidth, kHeight);
 
     IntImage* photo = random565(kWidth, kHeight, 1);
     PixmanImage* pixPhoto = pixmanCopy(photo, PIXMAN_r5g6b5);
 
-    // ink 0: 5-6-5 onto 5-6-5.
+    // ink 0: 5-6-5 onto 5-6-5, against pixman's copy and memcpy of the same
+    // bytes.
     cases.push_back({"copy565",
                      [=](BlitRoute route) {
                          copyPixels(stage, photo, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr,
                                     nullptr, nullptr, route);
                      },
-                     [=] {
-                         pixman_image_composite32(PIXMAN_OP_SRC, pixPhoto->image, nullptr,
-                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                  kHeight);
-                     }});
+                     {pixmanReference(PIXMAN_OP_SRC, pixPhoto->image, nullptr, pixStage),
+                      {"memcpy",
+                       [=] {
+                           std::memcpy(stage->bits, photo->bits,
+                                       static_cast<size_t>(photo->rowBytes) * photo->height);
+                           benchmark::ClobberMemory();
+                       },
+                       onStage}}});
 
-    // ink 0 against memcpy of the same bytes.
-    cases.push_back({"copy565_memcpy",
-                     [=](BlitRoute route) {
-                         copyPixels(stage, photo, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr,
-                                    nullptr, nullptr, route);
-                     },
-                     [=] {
-                         std::memcpy(stage->bits, photo->bits,
-                                     static_cast<size_t>(photo->rowBytes) * photo->height);
-                         benchmark::ClobberMemory();
-                     },
-                     "memcpy"});
-
-    // ink 36: a sprite on a white background. The reference draws the same
-    // sprite as 32-bit pixels, transparent where ours has the key.
+    // ink 36: a sprite on a white background. No peer keys on a colour, so
+    // the reference is the limit: the same compare and copy per pixel.
     IntImage* sprite = random565(kWidth, kHeight, 2);
-    IntImage* sprite32 = keep(newImage(kWidth, kHeight, 32, 8, 0, Value()));
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
-            const bool inside = discCoverage(x, y, kWidth, kHeight) == 255;
-            uint32_t v = getRawPixel(sprite, x, y);
-            if (!inside || v == 0xFFFF) v = 0xFFFF;
-            setRawPixel(sprite, x, y, v);
-            const uint32_t r = ((v >> 11) & 31) << 3, g = ((v >> 5) & 63) << 2, b = (v & 31) << 3;
-            setRawPixel(sprite32, x, y, inside ? 0xFF000000u | (r << 16) | (g << 8) | b : 0);
+            if (discCoverage(x, y, kWidth, kHeight) != 255) setRawPixel(sprite, x, y, 0xFFFF);
         }
     }
-    PixmanImage* pixKeyed = pixmanCopy(sprite32, PIXMAN_a8r8g8b8);
     cases.push_back({"backgroundTransparent",
                      [=](BlitRoute route) {
                          copyPixels(stage, sprite, whole, whole, 36, 255, 0, 0xFFFFFF, nullptr,
                                     nullptr, nullptr, route);
                      },
-                     [=] {
-                         pixman_image_composite32(PIXMAN_OP_OVER, pixKeyed->image, nullptr,
-                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                  kHeight);
-                     }});
+                     {{"plain_loop",
+                       [=] {
+                           selectRows(sprite, stage, [](int32_t, int32_t, int32_t, uint16_t v) {
+                               return v == 0xFFFF;
+                           });
+                       },
+                       onStage}}});
 
-    // ink 8 through a 1-bit matte (set bits keep the stage). The reference
-    // uses an a1 mask of the same shape (set bits draw).
+    // ink 8 through a 1-bit matte (set bits keep the stage). pixman draws
+    // the same select through an a1 mask of the same shape (set bits
+    // draw), in its general path; the limit tests the matte's bit per pixel.
     IntImage* matte = keep(newImage(kWidth, kHeight, 1, 0, 0, Value()));
-    IntImage* coverageA1 = keep(newImage(kWidth, kHeight, 1, 0, 0, Value()));
     for (int32_t y = 0; y < kHeight; ++y) {
-        for (int32_t x = 0; x < kWidth; ++x) {
-            const bool inside = discCoverage(x, y, kWidth, kHeight) >= 128;
-            setRawPixel(matte, x, y, inside ? 0 : 1);
-            setRawPixel(coverageA1, x, y, inside ? 1 : 0);
-        }
+        for (int32_t x = 0; x < kWidth; ++x)
+            setRawPixel(matte, x, y, discCoverage(x, y, kWidth, kHeight) >= 128 ? 0 : 1);
     }
     // pixman's a1 pixels are little-endian bit order on this machine.
-    static std::vector<uint32_t> a1(static_cast<size_t>(kWidth / 32 + 1) * kHeight);
     const int32_t a1Words = kWidth / 32 + 1;
+    static std::vector<uint32_t> a1(static_cast<size_t>(a1Words) * kHeight);
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
-            if (getRawPixel(coverageA1, x, y)) {
+            if (getRawPixel(matte, x, y) == 0)
                 a1[static_cast<size_t>(y) * a1Words + x / 32] |= 1u << (x % 32);
-            }
         }
     }
     pixman_image_t* pixMatte =
@@ -203,14 +279,22 @@ std::vector<Case> makeCases() {
                          copyPixels(stage, photo, whole, whole, 8, 255, 0, 0xFFFFFF, nullptr, matte,
                                     nullptr, route);
                      },
-                     [=] {
-                         pixman_image_composite32(PIXMAN_OP_OVER, pixPhoto->image, pixMatte,
-                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                  kHeight);
-                     }});
+                     {pixmanReference(PIXMAN_OP_OVER, pixPhoto->image, pixMatte, pixStage),
+                      {"plain_loop",
+                       [=] {
+                           // 1-bit rows hold the leftmost pixel in the high bit;
+                           // a chunk's 16 pixels are two bytes of the row.
+                           selectRows(photo, stage,
+                                      [matte](int32_t y, int32_t x, int32_t j, uint16_t) {
+                                          const uint8_t* bits = matte->rowAddress(y) + x / 8;
+                                          const uint32_t word = uint32_t{bits[0]} << 8 | bits[1];
+                                          return (word & kChunkBits[j]) != 0;
+                                      });
+                       },
+                       onStage}}});
 
-    // ink 32 at level 128: the reference is the source over the stage
-    // through a constant half mask.
+    // ink 32 at level 128: pixman draws the source over the stage through a
+    // constant half mask, the same mix per pixel in its own rounding.
     pixman_color_t half = {0x8080, 0x8080, 0x8080, 0x8080};
     pixman_image_t* halfMask = keepPixman(pixman_image_create_solid_fill(&half));
     cases.push_back({"blend128",
@@ -218,13 +302,11 @@ std::vector<Case> makeCases() {
                          copyPixels(stage, photo, whole, whole, 32, 128, 0, 0xFFFFFF, nullptr,
                                     nullptr, nullptr, route);
                      },
-                     [=] {
-                         pixman_image_composite32(PIXMAN_OP_OVER, pixPhoto->image, halfMask,
-                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                  kHeight);
-                     }});
+                     {pixmanReference(PIXMAN_OP_OVER, pixPhoto->image, halfMask, pixStage,
+                                      Match::kSpeedOnly)}});
 
-    // A 32-bit image with alpha: an opaque disc with a soft edge.
+    // A 32-bit image with alpha: an opaque disc with a soft edge; pixman
+    // draws it premultiplied, the same mix per pixel in its own rounding.
     IntImage* alpha = keep(newImage(kWidth, kHeight, 32, 8, 0, Value()));
     IntImage* premultiplied = keep(newImage(kWidth, kHeight, 32, 8, 0, Value()));
     std::mt19937 rng(3);
@@ -240,16 +322,13 @@ std::vector<Case> makeCases() {
         }
     }
     PixmanImage* pixAlpha = pixmanCopy(premultiplied, PIXMAN_a8r8g8b8);
-    cases.push_back({"alpha32",
-                     [=](BlitRoute route) {
-                         copyPixels(stage, alpha, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr,
-                                    nullptr, nullptr, route);
-                     },
-                     [=] {
-                         pixman_image_composite32(PIXMAN_OP_OVER, pixAlpha->image, nullptr,
-                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                  kHeight);
-                     }});
+    cases.push_back(
+        {"alpha32",
+         [=](BlitRoute route) {
+             copyPixels(stage, alpha, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr, nullptr, nullptr,
+                        route);
+         },
+         {pixmanReference(PIXMAN_OP_OVER, pixAlpha->image, nullptr, pixStage, Match::kSpeedOnly)}});
 
     // ink 0 scaled 2x: a 120 x 160 picture filling the stage, nearest
     // neighbour in both.
@@ -265,26 +344,60 @@ std::vector<Case> makeCases() {
                          copyPixels(stage, small, whole, Rect(0, 0, kWidth / 2, kHeight / 2), 0,
                                     255, 0, 0xFFFFFF, nullptr, nullptr, nullptr, route);
                      },
-                     [=] {
-                         pixman_image_composite32(PIXMAN_OP_SRC, pixSmall->image, nullptr,
-                                                  pixStage->image, 0, 0, 0, 0, 0, 0, kWidth,
-                                                  kHeight);
-                     }});
+                     {pixmanReference(PIXMAN_OP_SRC, pixSmall->image, nullptr, pixStage)}});
     return cases;
+}
+
+// The pixels of a reference that differ from ours, each drawn once onto
+// the same background.
+int64_t differingPixels(const Stages& stages, const Case& c, const Reference& reference) {
+    stages.reset();
+    c.ours(BlitRoute::kFastest);
+    std::vector<uint32_t> ours;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x)
+            ours.push_back(getRawPixel(stages.stage, x, y));
+    }
+    stages.reset();
+    reference.run();
+    int64_t n = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x)
+            n += reference.drawn.pixel(x, y) != ours[static_cast<size_t>(y) * kWidth + x];
+    }
+    return n;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    const std::vector<Case> cases = makeCases();
+    Stages stages{};
+    const std::vector<Case> cases = makeCases(stages);
+    bool allSame = true;
+    for (const Case& c : cases) {
+        for (const Reference& r : c.references) {
+            const int64_t n = differingPixels(stages, c, r);
+            const bool same = r.match == Match::kSpeedOnly || n == 0;
+            allSame = allSame && same;
+            std::printf("check=%s against=%s differing_pixels=%lld%s%s\n", c.name.c_str(),
+                        r.name.c_str(), static_cast<long long>(n),
+                        r.match == Match::kSpeedOnly ? " (speed only: its rounding differs)" : "",
+                        same ? "" : " MISMATCH");
+        }
+    }
+    if (!allSame) {
+        std::fprintf(stderr, "copy_pixels_bench: a reference does not draw what ours draws\n");
+        return 1;
+    }
     for (const Case& c : cases) {
         auto add = [](const std::string& name, std::function<void()> body) {
             registerRateRun(name, std::move(body), kPixels);
         };
         add(c.name + "/ours", [&c] { c.ours(BlitRoute::kFastest); });
         add(c.name + "/generic", [&c] { c.ours(BlitRoute::kGenericOnly); });
-        add(c.name + "/" + c.referenceName, c.reference);
+        for (const Reference& r : c.references)
+            add(c.name + "/" + r.name, r.run);
     }
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -292,13 +405,16 @@ int main(int argc, char** argv) {
 
     auto rate = [&](const std::string& name) { return reporter.mpixels(name); };
     for (const Case& c : cases) {
-        const double reference = rate(c.name + "/" + c.referenceName);
-        if (reference <= 0.0) continue;  // filtered out
-        for (const char* route : {"ours", "generic"}) {
-            const double ours = rate(c.name + "/" + route);
-            const std::string name = std::string(route) == "ours" ? c.name : c.name + "_generic";
-            std::printf("case=%s ours=%.1f reference=%.1f ratio=%.2f\n", name.c_str(), ours,
-                        reference, ours / reference);
+        for (const Reference& r : c.references) {
+            const double reference = rate(c.name + "/" + r.name);
+            if (reference <= 0.0) continue;  // filtered out
+            for (const char* route : {"ours", "generic"}) {
+                const double ours = rate(c.name + "/" + route);
+                const std::string name =
+                    std::string(route) == "ours" ? c.name : c.name + "_generic";
+                std::printf("case=%s against=%s ours=%.1f reference=%.1f ratio=%.2f\n",
+                            name.c_str(), r.name.c_str(), ours, reference, ours / reference);
+            }
         }
     }
     benchmark::Shutdown();

@@ -5,7 +5,15 @@
 // mask, rects or quad, ink, blend and colours). One run times the engine's
 // render of the whole stage and pixman's composite of that list, each
 // sprite as the pixman operation nearest to its ink, and prints per case:
-//   case=<frame> ours=<frames/s> reference=<frames/s> ratio=<ours/reference>
+//   case=<frame> against=pixman ours=<frames/s> reference=<frames/s> ratio=<ours/reference>
+//       comparable_ratio=<ours/reference> unequal_share=<percent>
+// ratio is the whole frame's. comparable_ratio is over the steps that pixman
+// draws exactly as we do alone (the list's exact steps below, on the
+// background, drawn through copyPixels and by pixman); unequal_share is the
+// part of our time, drawing the list's steps through copyPixels (the
+// background's fill left out), spent in the other steps, which pixman's
+// nearest operation does not draw alike (keyed sprites of other depths,
+// blends, alpha, coverage, turned pictures).
 //
 // Before timing, two checks print a line each (they stop nothing):
 //   list=<frame> ...    the list drawn through copyPixels is the engine's frame
@@ -22,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -704,6 +713,10 @@ struct Result {
     std::string name;
     double ours = 0.0;
     double reference = 0.0;
+    double oursComparable = 0.0;
+    double referenceComparable = 0.0;
+    double oursUnequal = 0.0;     // the other steps alone through copyPixels
+    double oursBackground = 0.0;  // the background fill alone
 };
 
 }  // namespace
@@ -737,21 +750,48 @@ int main(int argc, char** argv) {
         checkPixman(c.name, movie, list, reference, scratch);
 
         // The case's runs now, while the movie rests on its frame.
-        const std::string ours = std::string(c.name) + "/ours";
-        const std::string pixman = std::string(c.name) + "/pixman";
+        std::vector<DisplayItem> exactItems;
+        std::vector<DisplayItem> unequalItems;
+        for (size_t i = 0; i < list.items.size(); ++i)
+            (reference.steps()[i].exact ? exactItems : unequalItems).push_back(list.items[i]);
+        const std::string name = c.name;
+        const int32_t bg = movie.bgColor;
         registerRateRun(
-            ours, [&movie] { movie.drawStage(movie.stageRect); }, 1);
+            name + "/ours", [&movie] { movie.drawStage(movie.stageRect); }, 1);
         registerRateRun(
-            pixman, [&reference] { reference.draw(); }, 1);
+            name + "/pixman", [&reference] { reference.draw(); }, 1);
+        registerRateRun(
+            name + "/ours_unequal", [&] { drawWithCopyPixels(scratch, bg, unequalItems); }, 1);
+        registerRateRun(
+            name + "/ours_background", [&] { drawWithCopyPixels(scratch, bg, {}); }, 1);
+        registerRateRun(
+            name + "/ours_comparable", [&] { drawWithCopyPixels(scratch, bg, exactItems); }, 1);
+        registerRateRun(
+            name + "/pixman_comparable", [&reference] { reference.draw(true); }, 1);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::ClearRegisteredBenchmarks();
-        results.push_back({c.name, reporter.rates[ours], reporter.rates[pixman]});
+        auto rate = [&](const char* run) { return reporter.rates[name + "/" + run]; };
+        results.push_back({name, rate("ours"), rate("pixman"), rate("ours_comparable"),
+                           rate("pixman_comparable"), rate("ours_unequal"),
+                           rate("ours_background")});
     }
     std::fflush(stdout);
     for (const Result& r : results) {
         if (r.ours <= 0.0 || r.reference <= 0.0) continue;  // filtered out
-        std::printf("case=%s ours=%.0f reference=%.0f ratio=%.2f\n", r.name.c_str(), r.ours,
-                    r.reference, r.ours / r.reference);
+        const double comparable =
+            r.referenceComparable > 0.0 ? r.oursComparable / r.referenceComparable : 0.0;
+        // Rates are frames per second, times their inverses; each run of a
+        // part of the list fills the background too, which is taken off.
+        const auto time = [](double rate) { return rate > 0.0 ? 1.0 / rate : 0.0; };
+        const double background = time(r.oursBackground);
+        const double exactPart = std::max(time(r.oursComparable) - background, 0.0);
+        const double unequalPart = std::max(time(r.oursUnequal) - background, 0.0);
+        const double unequal =
+            exactPart + unequalPart > 0.0 ? unequalPart / (exactPart + unequalPart) : 0.0;
+        std::printf(
+            "case=%s against=pixman ours=%.0f reference=%.0f ratio=%.2f comparable_ratio=%.2f "
+            "unequal_share=%.0f%%\n",
+            r.name.c_str(), r.ours, r.reference, r.ours / r.reference, comparable, 100.0 * unequal);
     }
     benchmark::Shutdown();
     return 0;

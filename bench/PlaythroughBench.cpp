@@ -1,7 +1,10 @@
 // The whole test played headless in this process, on the runner's simulated
 // clock as fast as the machine runs it, in a few rounds (the first argument,
-// 5 by default). After a line per round, the best one:
-//   case=playthrough simulated_ms=<n> wall_ms=<n> ratio=<simulated/wall>
+// 5 by default). After a line per round, the median round and the best:
+//   case=playthrough against=real_time simulated_ms=<n> wall_ms=<median> ratio=<median>
+//                    best_wall_ms=<n> best_ratio=<n>
+// The reference is real time: the ratio is how many times faster than it
+// plays the whole test.
 // Each round starts without a saved board, in a scratch folder that also
 // takes the script's screenshots. A round that does not reach the board
 // screen measured something else, and fails the benchmark.
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/WholeTest.h"
 #include "platform/TemporaryFolder.h"
@@ -57,7 +61,8 @@ Round playRound() {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    Round best;
+    std::vector<double> wallMs;
+    uint32_t simulatedMs = 0;
     for (int i = 1; i <= rounds; ++i) {
         const Round round = playRound();
         if (!round.reachedBoard) {
@@ -66,9 +71,14 @@ int main(int argc, char** argv) {
         }
         std::printf("run playthrough round=%d wall_ms=%.1f ratio=%.0f\n", i, round.wallMs,
                     round.ratio());
-        if (round.ratio() > best.ratio()) best = round;
+        wallMs.push_back(round.wallMs);
+        simulatedMs = round.simulatedMs;
     }
-    std::printf("case=playthrough simulated_ms=%u wall_ms=%.1f ratio=%.0f\n", best.simulatedMs,
-                best.wallMs, best.ratio());
+    const double medianMs = median(wallMs);
+    const double bestMs = *std::min_element(wallMs.begin(), wallMs.end());
+    std::printf(
+        "case=playthrough against=real_time simulated_ms=%u wall_ms=%.1f ratio=%.0f "
+        "best_wall_ms=%.1f best_ratio=%.0f\n",
+        simulatedMs, medianMs, simulatedMs / medianMs, bestMs, simulatedMs / bestMs);
     return 0;
 }

@@ -1,14 +1,19 @@
-// presentStage of the whole 240 x 320 stage onto the display, against
-// memcpy of the same bytes, in the rotations the movie may ask for. After a
-// line per run, two lines per case:
-//   case=<name> ours=<Mpixel/s> reference=<Mpixel/s> ratio=<ours/reference>
-// against memcpy of the same bytes row by row (the stage's rows run bottom-up
-// in memory and the display's top-down, so a row is the largest block the
-// copy can be made of), and as case=<name>_block against one memcpy of all
-// the bytes, which no layout but identical ones allows.
+// presentStage of the whole 240 x 320 stage onto the display, in the
+// rotations the movie may ask for, against memcpy of the same bytes: the
+// limit of a copy. After a line per run, one line per case:
+//   case=<name> against=<reference> ours=<Mpixel/s> reference=<Mpixel/s> ratio=<ours/reference>
+// The references move the stage's bytes as the display's layout allows:
+//   memcpy_rows  a memcpy per row, on the plain portrait frame buffer, whose
+//                rows run top-down while the stage's run bottom-up in memory,
+//                so that a row is the largest block a copy can be made of
+//   memcpy       one memcpy of all the bytes, on a frame buffer laid out as
+//                the stage (rows bottom-up at the stage's pitch): the
+//                rotate0_same_pitch case, presented in one copy
 // The turned cases run on the plain portrait frame buffer (pixel by pixel)
 // and, as *_column, on a frame buffer whose columns run backwards through
-// memory (one block per column at rotation 90).
+// memory (one block per column at rotation 90). Before timing, each case's
+// display is checked to show the stage as the rotation maps it, and each
+// reference's frame buffer to hold the stage's pixels.
 
 #include <benchmark/benchmark.h>
 
@@ -37,11 +42,15 @@ constexpr std::size_t kBytes = static_cast<std::size_t>(kPixels) * 2;  // a 5-6-
 // A portrait display whose columns lie in memory as rows of a landscape panel.
 constexpr platform::DisplayProperties kColumnDisplay = {
     kWidth, kHeight, kHeight * 2, -2, 16, platform::kDisplayDirect | platform::kDisplayDirect565};
+// A portrait display whose rows lie in memory as the stage's: bottom-up.
+constexpr platform::DisplayProperties kStageLikeDisplay = {
+    kWidth, kHeight, 2, -kWidth * 2, 16, platform::kDisplayDirect | platform::kDisplayDirect565};
 
 struct Case {
     std::string name;
     int32_t rotation;
     platform::DisplayProperties layout;
+    const char* reference;
 };
 
 // One presentation set-up: the stage of the rotation's shape, random pixels.
@@ -65,6 +74,21 @@ struct Presentation {
         presenter.presentStage(*stage.as<IntImage>(), Rect(0, 0, kWidth, kHeight), rotation);
     }
 
+    // Display pixels that do not show the stage pixel the rotation maps
+    // them to.
+    int32_t misplacedPixels() const {
+        const IntImage* image = stage.as<IntImage>();
+        int32_t n = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const int32_t sx = rotation == 90 ? kHeight - 1 - y : rotation == -90 ? y : x;
+                const int32_t sy = rotation == 90 ? x : rotation == -90 ? kWidth - 1 - x : y;
+                n += display.pixel(x, y) != getRawPixel(image, sx, sy);
+            }
+        }
+        return n;
+    }
+
     platform::HeadlessDisplay display;
     StagePresenter presenter;
     Value stage;
@@ -80,46 +104,68 @@ void registerRun(const std::string& name, std::function<void()> body) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const std::vector<Case> cases = {
-        {"rotate0", 0, platform::kVirtualScreen},
-        {"rotate90", 90, platform::kVirtualScreen},
-        {"rotate90_column", 90, kColumnDisplay},
-        {"rotate-90", -90, platform::kVirtualScreen},
+        {"rotate0", 0, platform::kVirtualScreen, "memcpy_rows"},
+        {"rotate0_same_pitch", 0, kStageLikeDisplay, "memcpy"},
+        {"rotate90", 90, platform::kVirtualScreen, "memcpy_rows"},
+        {"rotate90_column", 90, kColumnDisplay, "memcpy_rows"},
+        {"rotate-90", -90, platform::kVirtualScreen, "memcpy_rows"},
     };
     std::vector<std::unique_ptr<Presentation>> presentations;
+    bool allShown = true;
     for (const Case& c : cases) {
         presentations.push_back(std::make_unique<Presentation>(c));
         Presentation* p = presentations.back().get();
+        p->present();
+        const int32_t misplaced = p->misplacedPixels();
+        std::printf("check=%s misplaced_pixels=%d\n", c.name.c_str(), misplaced);
+        allShown = allShown && misplaced == 0;
         registerRun(c.name + "/ours", [p] { p->present(); });
     }
-    // The references copy between the memory of the upright case: its stage
-    // image and its display's frame buffer, both one block of rows.
-    IntImage* stage = presentations.front()->stage.as<IntImage>();
-    uint8_t* frame = presentations.front()->display.beginDraw();
-    registerRun("memcpy", [stage, frame] {
-        std::memcpy(frame, stage->bits, kBytes);
-        benchmark::ClobberMemory();
-    });
-    registerRun("memcpy_rows", [stage, frame] {
+    // The references copy from the upright stage into the frame buffers of
+    // the upright cases: rows onto the plain one, one block onto the one laid
+    // out as the stage.
+    IntImage* stage = presentations[0]->stage.as<IntImage>();
+    uint8_t* rowsFrame = presentations[0]->display.beginDraw();
+    Presentation& sameLayout = *presentations[1];
+    uint8_t* blockFrame = sameLayout.display.beginDraw() - (kHeight - 1) * kWidth * 2;
+    const auto copyRows = [stage, rowsFrame] {
         // A size the compiler cannot see, so the C library's memcpy runs (a
         // known one becomes inline string moves, which are slower here).
         std::size_t row = kWidth * 2;
         benchmark::DoNotOptimize(row);
         for (int32_t y = 0; y < kHeight; ++y)
-            std::memcpy(frame + static_cast<std::size_t>(y) * row, stage->rowAddress(y), row);
+            std::memcpy(rowsFrame + static_cast<std::size_t>(y) * row, stage->rowAddress(y), row);
         benchmark::ClobberMemory();
-    });
+    };
+    const auto copyBlock = [stage, blockFrame] {
+        std::memcpy(blockFrame, stage->bits, kBytes);
+        benchmark::ClobberMemory();
+    };
+    // Each reference, run on its emptied frame buffer, must leave it showing
+    // the stage as well.
+    std::memset(rowsFrame, 0, kBytes);
+    copyRows();
+    const int32_t rowsMisplaced = presentations[0]->misplacedPixels();
+    std::memset(blockFrame, 0, kBytes);
+    copyBlock();
+    const int32_t blockMisplaced = sameLayout.misplacedPixels();
+    std::printf("check=memcpy_rows misplaced_pixels=%d\ncheck=memcpy misplaced_pixels=%d\n",
+                rowsMisplaced, blockMisplaced);
+    if (!allShown || rowsMisplaced != 0 || blockMisplaced != 0) {
+        std::fprintf(stderr, "present_stage_bench: a display does not show the stage\n");
+        return 1;
+    }
+    registerRun("memcpy_rows", copyRows);
+    registerRun("memcpy", copyBlock);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
     for (const Case& c : cases) {
         const double ours = reporter.mpixels(c.name + "/ours");
-        for (const auto& [suffix, referenceName] :
-             {std::pair{"", "memcpy_rows"}, std::pair{"_block", "memcpy"}}) {
-            const double reference = reporter.mpixels(referenceName);
-            if (reference <= 0.0 || ours <= 0.0) continue;  // filtered out
-            std::printf("case=%s%s ours=%.1f reference=%.1f ratio=%.2f\n", c.name.c_str(), suffix,
-                        ours, reference, ours / reference);
-        }
+        const double reference = reporter.mpixels(c.reference);
+        if (reference <= 0.0 || ours <= 0.0) continue;  // filtered out
+        std::printf("case=%s against=%s ours=%.1f reference=%.1f ratio=%.2f\n", c.name.c_str(),
+                    c.reference, ours, reference, ours / reference);
     }
     benchmark::Shutdown();
     return 0;

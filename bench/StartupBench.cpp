@@ -1,16 +1,25 @@
 // The program's start-up and its memory, each measured in a process of its
 // own so that the figures are a fresh start's:
-//   case=startup ms=<n>     from the runner's start to its first presented
-//                           frame (the movie's build, the media file's check,
-//                           the first frame), in a forked child; the best of
-//                           the rounds
+//   case=startup_exec ms=<median> best_ms=<n>
+//                           the whole program, from its exec to the first
+//                           frame it presents in a headless run (the dynamic
+//                           loader, the static initialisers, the movie's
+//                           build, the media file's check, the first frame):
+//                           what a user waits for
+//   case=startup_runner ms=<median> best_ms=<n>
+//                           from the runner's start to its first presented
+//                           frame, in a forked child whose libraries are
+//                           already loaded: the program's own part of it
 //   case=peak_rss kib=<n>   the peak resident memory of the program itself
 //                           playing the whole test headless; the largest of
 //                           the rounds
-// The first argument sets the rounds (5 by default); a line per round comes
-// first.
+// The figures are medians over the rounds, the best beside them; they have
+// no reference but wall time. The first argument sets the rounds (5 by
+// default); a line per round comes first.
 
 #include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +28,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/WholeTest.h"
 #include "platform/TemporaryFolder.h"
@@ -69,6 +80,37 @@ std::optional<double> startupMs(const std::string& boardFolder) {
     return ms;
 }
 
+// The program itself, from the moment it is started to the first trace line
+// of a frame. It runs on a pseudo-terminal, whose output is written line by
+// line, so the line arrives when the frame is presented, not at exit.
+std::optional<double> execStartupMs(const std::string& folder) {
+    const std::string script = folder + "quit.txt";
+    std::ofstream(script) << "at 1000 quit\n";
+    const std::string seed = std::to_string(kWholeTestSeed);
+    const auto start = std::chrono::steady_clock::now();
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        execl(ORVEL_PROGRAM, ORVEL_PROGRAM, "--headless", "--script", script.c_str(), "--trace",
+              "--board-dir", folder.c_str(), "--seed", seed.c_str(), nullptr);
+        _exit(127);
+    }
+    if (child < 0) return std::nullopt;
+    std::optional<double> ms;
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<size_t>(n));
+        if (!ms && output.find(" frame=") != std::string::npos) ms = millisecondsSince(start);
+    }
+    close(terminal);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return ms;
+}
+
 // The program playing the whole test, with its trace thrown away; its
 // screenshots and board go to the folder.
 std::optional<long> wholeTestPeakKib(const std::string& folder) {
@@ -93,12 +135,14 @@ std::optional<long> wholeTestPeakKib(const std::string& folder) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    double bestMs = 0;
+    std::vector<double> execMs;
+    std::vector<double> runnerMs;
     long peakKib = 0;
     for (int i = 1; i <= rounds; ++i) {
         const platform::TemporaryFolder folder;
-        const std::optional<double> ms = startupMs(folder.path());
-        if (!ms) {
+        const std::optional<double> exec = execStartupMs(folder.path());
+        const std::optional<double> runner = startupMs(folder.path());
+        if (!exec || !runner) {
             std::fprintf(stderr, "round %d: the program presented no frame\n", i);
             return 1;
         }
@@ -107,11 +151,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "round %d: the whole test did not run to its end\n", i);
             return 1;
         }
-        std::printf("run startup round=%d ms=%.1f peak_rss_kib=%ld\n", i, *ms, *kib);
-        bestMs = i == 1 ? *ms : std::min(bestMs, *ms);
+        std::printf("run startup round=%d exec_ms=%.1f runner_ms=%.1f peak_rss_kib=%ld\n", i, *exec,
+                    *runner, *kib);
+        execMs.push_back(*exec);
+        runnerMs.push_back(*runner);
         peakKib = std::max(peakKib, *kib);
     }
-    std::printf("case=startup ms=%.1f\n", bestMs);
+    std::printf("case=startup_exec ms=%.1f best_ms=%.1f\n", median(execMs),
+                *std::min_element(execMs.begin(), execMs.end()));
+    std::printf("case=startup_runner ms=%.1f best_ms=%.1f\n", median(runnerMs),
+                *std::min_element(runnerMs.begin(), runnerMs.end()));
     std::printf("case=peak_rss kib=%ld\n", peakKib);
     return 0;
 }

@@ -28,7 +28,6 @@ class DrawOrder {
     void clear() { sprites_.clear(); }
 
     int32_t size() const { return static_cast<int32_t>(sprites_.size()); }
-    bool isEmpty() const { return sprites_.empty(); }
     // The sprite at a 0-based position, first drawn first.
     const Value& at(int32_t index) const { return sprites_[static_cast<std::size_t>(index)]; }
     IntSprite* spriteAt(int32_t index) const;

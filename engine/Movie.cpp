@@ -332,12 +332,13 @@ bool Movie::registerMovieHandler(int32_t symbol, int32_t castLibNum, int32_t mem
 
 int32_t Movie::symbolFor(const String& name) {
     if (const int32_t id = symbolTable.symbolId(name)) return id;
+    // Not a name (it holds a zero byte): no symbol, and no id spent on it.
+    if (!SymbolTable::canBeName(name)) return 0;
     for (;;) {
         const int32_t id = nextSymbolId;
         nextSymbolId = static_cast<int32_t>(static_cast<uint32_t>(nextSymbolId) + 1u);
+        // The name is not there, so only a taken id (a build that numbered
+        // its own names past nextSymbolId, or 0) refuses it: try the next.
         if (symbolTable.registerSymbol(id, name.text())) return id;
-        // Refused: the id was taken (a build that numbered its own names
-        // past nextSymbolId). The name stays unregistered, so try the next.
-        if (const int32_t existing = symbolTable.symbolId(name)) return existing;
     }
 }

@@ -101,7 +101,6 @@ class Movie : public ValueObject {
     int32_t screenWidth() const { return services_.screenWidth; }
     int32_t screenHeight() const { return services_.screenHeight; }
     void setWindow(MovieWindow* window) { window_ = window; }
-    MovieWindow* window() const { return window_; }
     // Who is told of frame changes, sounds started and field texts; null for
     // nobody.
     void setObserver(MovieObserver* observer) { observer_ = observer; }

@@ -24,8 +24,9 @@ namespace {
 constexpr uint8_t kMagic[4] = {'O', 'R', 'V', '!'};
 // Deflate's largest expansion, with room for the zlib header and trailer.
 constexpr int64_t kMaxInflateRatio = 1032;
+constexpr int32_t kCheckWordSize = 4;
 // The magic and the check word.
-constexpr int32_t kMinimumMediaSize = 8;
+constexpr int32_t kMinimumMediaSize = sizeof kMagic + kCheckWordSize;
 // The media file is read whole; ours is about half a megabyte.
 constexpr std::size_t kMaxMediaFileBytes = std::size_t{256} << 20;
 
@@ -105,8 +106,12 @@ bool Movie::validateMedia() {
 MediaEntry Movie::readMediaEntry(int32_t offset, int32_t packedSize, int32_t unpackedSize) {
     if (unpackedSize <= 0 || mediaData == nullptr) return {};
     // The cast table addresses entries from outside the file: an entry must
-    // lie inside the data it names.
-    if (offset < 0 || packedSize < 0 || int64_t{offset} + packedSize > mediaSize) return {};
+    // lie between the magic and the check word, which are no member's bytes.
+    const int64_t entriesEnd = int64_t{mediaSize} - kCheckWordSize;
+    if (offset < int32_t{sizeof kMagic} || packedSize < 0 ||
+        int64_t{offset} + packedSize > entriesEnd) {
+        return {};
+    }
     const uint8_t* packed = mediaData + offset;
     if (packedSize == unpackedSize) {
         return MediaEntry::inPlace(packed, static_cast<std::size_t>(unpackedSize));

@@ -33,8 +33,6 @@ class PaletteTable {
     // A built-in palette by number.
     Palette* getBuiltinPalette(int32_t number) const;
 
-    std::size_t size() const { return palettes_.size(); }
-
   private:
     std::vector<Palette*> palettes_;
 };

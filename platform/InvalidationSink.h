@@ -20,7 +20,6 @@ class InvalidationRecorder final : public InvalidationSink {
     void invalidate(const PixelRect& rect) override { rects_.push_back(rect); }
 
     const std::vector<PixelRect>& rects() const { return rects_; }
-    void clear() { rects_.clear(); }
 
   private:
     std::vector<PixelRect> rects_;

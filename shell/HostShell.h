@@ -78,7 +78,6 @@ class HostShell final : private platform::InvalidationSink {
     Movie* movie() const { return movie_; }
     bool inactive() const { return inactive_; }
     bool closed() const { return closed_; }
-    platform::EventSource& events() const { return events_; }
 
   private:
     using Handler = void (HostShell::*)(const platform::WindowMessage&);

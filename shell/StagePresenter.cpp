@@ -1,6 +1,7 @@
 #include "shell/StagePresenter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/HostSystem.h"
@@ -52,10 +53,21 @@ const uint8_t* stagePixel(const IntImage& stage, int32_t x, int32_t y, int32_t p
 }
 
 // Rotation 0: each row of the area from the same row of the stage; one block
-// per row when the display's pixels lie side by side.
+// per row when the display's pixels lie side by side, and one block for the
+// whole area when its rows also abut in both images, laid out alike.
 template <typename Pixel>
 void copyUpright(const IntImage& stage, const Target& target, const Area& area) {
     const int32_t n = area.right - area.left;
+    const auto rowBytes =
+        static_cast<std::ptrdiff_t>(n) * static_cast<std::ptrdiff_t>(sizeof(Pixel));
+    if (target.pitchX == static_cast<std::ptrdiff_t>(sizeof(Pixel)) &&
+        target.pitchY == stage.pitch && std::abs(target.pitchY) == rowBytes) {
+        const int32_t lowest = stage.pitch > 0 ? area.top : area.bottom - 1;
+        std::memcpy(
+            target.at(area.left, lowest), stagePixel(stage, area.left, lowest, sizeof(Pixel)),
+            static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(area.bottom - area.top));
+        return;
+    }
     for (int32_t y = area.top; y < area.bottom; ++y) {
         const uint8_t* from = stagePixel(stage, area.left, y, sizeof(Pixel));
         uint8_t* to = target.at(area.left, y);

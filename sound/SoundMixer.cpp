@@ -1,8 +1,11 @@
 #include "sound/SoundMixer.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <span>
 #include <system_error>
+#include <utility>
 
 SoundMixer* soundMixer = nullptr;
 
@@ -62,6 +65,102 @@ void mixFrames(MixerChannel& channel, int32_t frames, int32_t* accumulator) {
         }
         channel.position = begin;
         if (wanted == 0) return;
+    }
+}
+
+// The mixer's everyday case: every busy channel plays a stereo sound in the
+// output format, one source frame per output frame. Its samples are then
+// runs of bytes laid out as the output is, and the channels are summed and
+// clipped in one pass over the output instead of one pass per channel
+// through the accumulator. The sums are the same, so are the bytes.
+bool playsOneFramePerFrame(const MixerChannel& channel) {
+    return channel.mix == mixStereo8 && channel.step == 2 * 65536 && channel.phase == 0;
+}
+
+// Output bytes summed at a time in 16-bit lanes (eight full-scale channels
+// reach 8 x 128): two SSE2 vectors, which stay in registers; a larger chunk
+// spills them and runs at half the speed.
+constexpr int32_t kSumChunk = 16;
+
+uint8_t clipToByte(int32_t sum) {
+    return static_cast<uint8_t>(std::clamp(sum + 128, 0, 255));
+}
+
+// out[i] = the clipped sum of runs[c][i], for bytes bytes. The runs sit in a
+// local array and the sums in a local chunk, so the compiler knows that the
+// byte stores cannot change either, and vectorises the loops.
+template <int kRuns>
+void sumRuns(const int8_t* const* runsIn, int32_t bytes, uint8_t* out) {
+    std::array<const int8_t*, kRuns> runs;
+    std::copy_n(runsIn, kRuns, runs.begin());
+    int32_t i = 0;
+    for (; i + kSumChunk <= bytes; i += kSumChunk) {
+        int16_t sum[kSumChunk] = {};
+        for (const int8_t* run : runs) {
+            for (int32_t j = 0; j < kSumChunk; ++j)
+                sum[j] = static_cast<int16_t>(sum[j] + run[i + j]);
+        }
+        for (int32_t j = 0; j < kSumChunk; ++j)
+            out[i + j] = clipToByte(sum[j]);
+    }
+    for (; i < bytes; ++i) {
+        int32_t sum = 0;
+        for (const int8_t* run : runs)
+            sum += run[i];
+        out[i] = clipToByte(sum);
+    }
+}
+
+using SumRoutine = void (*)(const int8_t* const* runs, int32_t bytes, uint8_t* out);
+
+// sumRuns for 1 to kChannelCount runs, by count - 1.
+template <std::size_t... kIndex>
+constexpr std::array<SumRoutine, sizeof...(kIndex)> sumRoutines(std::index_sequence<kIndex...>) {
+    return {sumRuns<static_cast<int>(kIndex) + 1>...};
+}
+constexpr auto kSumRoutines = sumRoutines(std::make_index_sequence<SoundMixer::kChannelCount>());
+
+// A channel at the end of its samples starts again when it loops and has a
+// whole frame; otherwise it gives its sound back.
+void rewindOrRelease(MixerChannel& channel) {
+    const SoundBuffer* sound = channel.sound.load(std::memory_order_relaxed);
+    if (channel.loop && sound->byteLength() / 2 > 0) {
+        channel.position = sound->samplesBegin;
+    } else {
+        channel.release();
+    }
+}
+
+// What the channels' mix routines and the clipping pass would write, when
+// every busy channel plays one frame per frame: the block is cut where a
+// sound ends or loops, and each piece is summed straight into the output.
+void mixRuns(std::span<MixerChannel> channels, int32_t frames, uint8_t* output) {
+    const auto framesLeft = [](const MixerChannel& channel) {
+        return (channel.sound.load(std::memory_order_relaxed)->samplesEnd - channel.position) / 2;
+    };
+    for (int32_t done = 0; done < frames;) {
+        std::array<const int8_t*, SoundMixer::kChannelCount> runs;
+        std::size_t count = 0;
+        std::ptrdiff_t piece = frames - done;
+        for (MixerChannel& channel : channels) {
+            if (!channel.sound.load(std::memory_order_relaxed)) continue;
+            if (framesLeft(channel) == 0) rewindOrRelease(channel);
+            if (!channel.sound.load(std::memory_order_relaxed)) continue;
+            piece = std::min(piece, framesLeft(channel));
+            runs[count++] = channel.position;
+        }
+        uint8_t* out = output + std::ptrdiff_t{2} * done;
+        if (count == 0) {
+            std::fill(out, output + std::ptrdiff_t{2} * frames, uint8_t{128});
+            return;
+        }
+        kSumRoutines[count - 1](runs.data(), static_cast<int32_t>(2 * piece), out);
+        for (MixerChannel& channel : channels) {
+            if (!channel.sound.load(std::memory_order_relaxed)) continue;
+            channel.position += 2 * piece;
+            if (framesLeft(channel) == 0) rewindOrRelease(channel);
+        }
+        done += static_cast<int32_t>(piece);
     }
 }
 
@@ -212,6 +311,13 @@ bool SoundMixer::mixChannels(int32_t frames, uint8_t* output) {
     // cost no clearing of the accumulator.
     if (std::none_of(std::begin(channels_), std::end(channels_), busy)) return false;
     frames = std::clamp(frames, 0, kBlockFrames);
+    const auto direct = [](const MixerChannel& channel) {
+        return !channel.sound.load(std::memory_order_relaxed) || playsOneFramePerFrame(channel);
+    };
+    if (std::all_of(std::begin(channels_), std::end(channels_), direct)) {
+        mixRuns(channels_, frames, output);
+        return true;
+    }
     std::fill_n(accumulator_, 2 * frames, 0);
     for (MixerChannel& channel : channels_) {
         if (busy(channel)) channel.mix(channel, frames, accumulator_);

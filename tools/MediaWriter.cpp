@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "platform/MediaCheckWord.h"
@@ -49,14 +48,4 @@ std::vector<uint8_t> MediaWriter::finish() const {
         file[file.size() - kMediaCheckWordSize + i] = static_cast<uint8_t>(word >> (8 * i));
     }
     return file;
-}
-
-bool MediaWriter::writeFile(const std::string& path) const {
-    const std::vector<uint8_t> file = finish();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        return false;
-    }
-    const bool whole = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    return std::fclose(out) == 0 && whole;
 }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 // Writes media files in the player's format: the magic "ORV!", the entries
@@ -36,16 +35,12 @@ class MediaWriter {
     // damage, say); the answer is their offset.
     uint32_t addRaw(std::span<const uint8_t> bytes);
 
-    // Bytes written so far, the magic included, the check word not.
-    std::size_t size() const { return bytes_.size(); }
     // The size of the finished file.
     std::size_t finishedSize() const { return bytes_.size() + 4; }
 
     // The finished file: everything written, then its check word. The writer
     // stays usable; finishing again gives the same bytes plus what was added.
     std::vector<uint8_t> finish() const;
-    // Writes the finished file; false when it cannot be written whole.
-    bool writeFile(const std::string& path) const;
 
   private:
     std::vector<uint8_t> bytes_;

@@ -23,7 +23,6 @@ class ListKind : public ValueObject, public PoolAllocated {
     int32_t size() const { return static_cast<int32_t>(elements_.size()); }
     bool isEmpty() const { return elements_.empty(); }
     bool isSorted() const { return sorted_; }
-    void setSorted(bool sorted) { sorted_ = sorted; }
     const std::vector<Element>& elements() const { return elements_; }
 
     // Adds at the end and clears `sorted` (the append method).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "host/HostSystem.h"
 #include "values/IntList.h"
@@ -116,6 +117,78 @@ int32_t compareFloats(double a, double b) {
 // combined with the number by the number's own arithmetic.
 Value& combineElementwise(ValueObject& number, Value& result, int32_t op, const Value& other);
 
+// What differs between an integer and a float on the left of an operator
+// whose other operand is void, a number or numeric text.
+template <class Number>
+struct NumberOperands;
+
+template <>
+struct NumberOperands<IntegerObject> {
+    // Integer arithmetic, mod included, when the other is void or an integer.
+    static bool staysInteger(int32_t otherIlk) {
+        return otherIlk == sym("void") || otherIlk == sym("integer");
+    }
+    // Text reads in single precision, and the integer meets it there.
+    static double floatOperand(const IntegerObject& number, int32_t otherIlk) {
+        if (otherIlk == sym("string")) return static_cast<float>(number.value);
+        return number.value;
+    }
+    // A float divisor rounds by truncate(value + 0.5); text divides only when
+    // it reads as an integer.
+    static std::optional<int32_t> divisor(const Value& other) {
+        if (other.ilk() == sym("float")) return truncateToInteger(other->toFloat() + 0.5);
+        if (!other->isInteger()) return std::nullopt;
+        return other->toInteger();
+    }
+};
+
+template <>
+struct NumberOperands<FloatObject> {
+    static bool staysInteger(int32_t) { return false; }
+    static double floatOperand(const FloatObject& number, int32_t) { return number.value; }
+    static std::optional<int32_t> divisor(const Value& other) { return other->toInteger(); }
+};
+
+// The arithmetic of both numbers. A mod divides the number's own toInteger
+// (a float rounds half away from zero) by the divisor its operands give. The
+// operands stay alive until the answer is stored, and the number is never
+// counted: void combines through an integer 0 on the stack.
+template <class Number>
+Value& combineNumber(Number& number, Value& result, int32_t op, const Value& other) {
+    using Operands = NumberOperands<Number>;
+    const int32_t otherIlk = other.ilk();
+    Value answer;
+    switch (otherIlk) {
+        case sym("void"):
+        case sym("integer"):
+        case sym("float"):
+        case sym("string"):
+            if (!isOperator(op)) break;
+            if (otherIlk == sym("string") && !other->isNumber()) break;
+            if (Operands::staysInteger(otherIlk)) {
+                answer =
+                    Value::fromInteger(combineIntegers(op, number.toInteger(), other->toInteger()));
+            } else if (op == sym("mod")) {
+                const std::optional<int32_t> divisor = Operands::divisor(other);
+                if (divisor)
+                    answer = Value::fromInteger(integerRemainder(number.toInteger(), *divisor));
+            } else {
+                answer = Value::fromFloat(
+                    combineFloats(op, Operands::floatOperand(number, otherIlk), other->toFloat()));
+            }
+            break;
+        case sym("point"):
+        case sym("rect"):
+        case sym("list"):
+        case sym("intList"):
+            return combineElementwise(number, result, op, other);
+        default:
+            break;
+    }
+    result = std::move(answer);
+    return result;
+}
+
 }  // namespace
 
 int32_t truncateToInteger(double value) {
@@ -163,49 +236,8 @@ int32_t IntegerObject::compare(const Value& other, bool) {
     }
 }
 
-// The operands stay alive until the answer is stored, and this object is
-// never counted: void combines through an integer 0 on the stack.
 Value& IntegerObject::arithmetic(Value& result, int32_t op, const Value& other) {
-    Value answer;
-    switch (other.ilk()) {
-        case sym("void"):
-        case sym("integer"):
-            if (isOperator(op)) {
-                answer = Value::fromInteger(combineIntegers(op, value, other->toInteger()));
-            }
-            break;
-        case sym("float"): {
-            const double otherValue = other->toFloat();
-            if (op == sym("mod")) {
-                answer = Value::fromInteger(
-                    integerRemainder(value, truncateToInteger(otherValue + 0.5)));
-            } else if (isOperator(op)) {
-                answer = Value::fromFloat(combineFloats(op, value, otherValue));
-            }
-            break;
-        }
-        case sym("string"):
-            if (!isOperator(op) || !other->isNumber()) break;
-            if (op == sym("mod")) {
-                if (other->isInteger()) {
-                    answer = Value::fromInteger(integerRemainder(value, other->toInteger()));
-                }
-            } else {
-                // Text reads in single precision, and the integer meets it there.
-                const auto single = static_cast<float>(value);
-                answer = Value::fromFloat(combineFloats(op, single, other->toFloat()));
-            }
-            break;
-        case sym("point"):
-        case sym("rect"):
-        case sym("list"):
-        case sym("intList"):
-            return combineElementwise(*this, result, op, other);
-        default:
-            break;
-    }
-    result = std::move(answer);
-    return result;
+    return combineNumber(*this, result, op, other);
 }
 
 String FloatObject::toString() {
@@ -240,30 +272,7 @@ int32_t FloatObject::toInteger() {
 }
 
 Value& FloatObject::arithmetic(Value& result, int32_t op, const Value& other) {
-    Value answer;
-    switch (other.ilk()) {
-        case sym("void"):
-        case sym("integer"):
-        case sym("float"):
-        case sym("string"):
-            if (!isOperator(op)) break;
-            if (other.ilk() == sym("string") && !other->isNumber()) break;
-            if (op == sym("mod")) {
-                answer = Value::fromInteger(integerRemainder(toInteger(), other->toInteger()));
-            } else {
-                answer = Value::fromFloat(combineFloats(op, value, other->toFloat()));
-            }
-            break;
-        case sym("point"):
-        case sym("rect"):
-        case sym("list"):
-        case sym("intList"):
-            return combineElementwise(*this, result, op, other);
-        default:
-            break;
-    }
-    result = std::move(answer);
-    return result;
+    return combineNumber(*this, result, op, other);
 }
 
 namespace {

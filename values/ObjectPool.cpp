@@ -7,7 +7,54 @@
 
 #include "host/HostSystem.h"
 
+// An AddressSanitizer build (gcc tells it by __SANITIZE_ADDRESS__, clang by
+// __has_feature) keeps the free cells poisoned, so that a value used after
+// its release is reported where it is used instead of reading a recycled cell.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEL_POISON_FREE_CELLS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEL_POISON_FREE_CELLS 1
+#endif
+#endif
+
+#ifdef ORVEL_POISON_FREE_CELLS
+#include <sanitizer/asan_interface.h>
+#endif
+
 static_assert(ObjectPool::kCellSize % alignof(std::max_align_t) == 0);
+
+namespace {
+
+// Free cells (and a fresh chunk, all free) are closed to every access but
+// the pool's own; a cell handed out is open again.
+void markFree(void* bytes, std::size_t size) {
+#ifdef ORVEL_POISON_FREE_CELLS
+    __asan_poison_memory_region(bytes, size);
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
+
+void markInUse(void* bytes, std::size_t size) {
+#ifdef ORVEL_POISON_FREE_CELLS
+    __asan_unpoison_memory_region(bytes, size);
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
+
+}  // namespace
+
+bool ObjectPool::poisonsFreeCells() {
+#ifdef ORVEL_POISON_FREE_CELLS
+    return true;
+#else
+    return false;
+#endif
+}
 
 ObjectPool::~ObjectPool() {
     if (alive_) releaseChunks();
@@ -30,6 +77,7 @@ void ObjectPool::newChunk() {
     }
     chunks_.push_back(chunk);
     freeHead_ = reinterpret_cast<FreeCell*>(chunk);
+    markFree(chunk, kChunkSize);
 }
 
 void* ObjectPool::allocate(std::size_t size) {
@@ -37,6 +85,7 @@ void* ObjectPool::allocate(std::size_t size) {
     (void)size;
     if (!freeHead_) newChunk();
     FreeCell* cell = freeHead_;
+    markInUse(cell, kCellSize);
     freeHead_ = cell->next;
     ++liveCount_;
     return cell;
@@ -47,6 +96,7 @@ void ObjectPool::free(void* cell) {
     auto* freed = static_cast<FreeCell*>(cell);
     freed->next = freeHead_;
     freeHead_ = freed;
+    markFree(freed, kCellSize);
     --liveCount_;
     // A closed pool lets its chunks go with the last cell returned to it.
     if (!alive_ && liveCount_ == 0) releaseChunks();
@@ -55,8 +105,10 @@ void ObjectPool::free(void* cell) {
 void ObjectPool::releaseChunks() {
     alive_ = false;
     if (liveCount_ != 0) return;
-    for (std::byte* chunk : chunks_)
+    for (std::byte* chunk : chunks_) {
+        markInUse(chunk, kChunkSize);
         std::free(chunk);
+    }
     chunks_.clear();
     chunks_.shrink_to_fit();
     freeHead_ = nullptr;

@@ -33,6 +33,9 @@ class ObjectPool {
     int32_t liveCount() const { return liveCount_; }
     std::size_t chunkCount() const { return chunks_.size(); }
     bool alive() const { return alive_; }
+    // Whether free cells are poisoned (the AddressSanitizer builds), so that
+    // touching a released value is reported.
+    static bool poisonsFreeCells();
 
   private:
     struct FreeCell {

@@ -1,11 +1,8 @@
 #include "values/PropList.h"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 
-#include "values/PropListSupport.h"
-#include "values/String.h"
 #include "values/Symbol.h"
 
 void PropList::addProp(const Value& key, const Value& value) {
@@ -65,19 +62,6 @@ bool PropList::replaceProp(const Value& key, const Value& value) {
     return true;
 }
 
-String PropList::toString() {
-    if (keys_.empty()) return String("[:]");
-    std::string text = "[";
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += keys_[i]->toString().view();
-        text += ": ";
-        text += values_[i]->toString().view();
-    }
-    text += "]";
-    return String(std::string_view(text));
-}
-
 ValueObject* PropList::duplicate() {
     PropList* copy = new PropList();
     copy->keys_.reserve(keys_.size());
@@ -88,10 +72,6 @@ ValueObject* PropList::duplicate() {
     }
     copy->sorted_ = sorted_;
     return copy;
-}
-
-int32_t PropList::compare(const Value& other, bool) {
-    return comparePropertyValues(this, size(), values_, other);
 }
 
 Value& PropList::arithmetic(Value& result, int32_t op, const Value& other) {
@@ -113,22 +93,38 @@ Value& PropList::arithmetic(Value& result, int32_t op, const Value& other) {
     return result;
 }
 
-Value& PropList::getProp(Value& result, int32_t id) {
-    if (id == sym("count")) {
-        result = Value::fromInteger(size());
-    } else if (id == sym("ilk")) {
-        result = Value::fromSymbol(sym("propList"));
-    } else {
-        result = lookup(Value::fromSymbol(id));
-    }
-    return result;
-}
-
-bool PropList::setProp(int32_t id, const Value& value) {
-    const Value key = Value::fromSymbol(id);
+bool PropList::setAProp(const Value& key, const Value& value) {
     if (replaceProp(key, value)) return true;
     addProp(key, value);
     return false;
+}
+
+void PropList::deleteProp(const Value& key) {
+    const int32_t position = findKey(key);
+    if (position) removePair(static_cast<std::size_t>(position - 1));
+}
+
+void PropList::deleteAt(int32_t position) {
+    if (position >= 1 && position <= size()) removePair(static_cast<std::size_t>(position - 1));
+}
+
+void PropList::deleteAll() {
+    keys_.clear();
+    values_.clear();
+}
+
+void PropList::setAt(int32_t position, const Value& value) {
+    if (position >= 1 && position <= size())
+        values_[static_cast<std::size_t>(position - 1)] = value;
+}
+
+void PropList::sort() {
+    sorted_ = true;
+    sortRange(1, size());
+}
+
+bool PropList::setProp(int32_t id, const Value& value) {
+    return setAProp(Value::fromSymbol(id), value);
 }
 
 int32_t PropList::findKey(const Value& key) const {
@@ -197,139 +193,6 @@ void PropList::removePair(std::size_t index) {
     values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-Value PropList::extreme(bool smallest) const {
-    return extremeValue(values_, smallest);
-}
-
-bool PropList::callMethod(int32_t symbol, Value& result, Args args, bool) {
-    // The receiver and the arguments are held for the whole call: the result
-    // handle may hold either, and it is set to 1 before anything else.
-    const Value self = Value::retainObject(this);
-    const Value first = args.size() > 0 ? *args[0] : Value();
-    const Value second = args.size() > 1 ? *args[1] : Value();
-    result = oneValue;
-    const auto refused = [&](int32_t expected) {
-        return !checkArgCount(this, expected, args.size(), symbol);
-    };
-    const auto inRange = [&](int32_t position) { return position >= 1 && position <= size(); };
-
-    switch (symbol) {
-        case sym("addProp"):
-            if (refused(2)) return false;
-            addProp(first, second);
-            result = self;
-            break;
-        case sym("count"):
-            if (refused(0)) return false;
-            result = Value::fromInteger(size());
-            break;
-        case sym("deleteAll"):
-            if (refused(0)) return false;
-            keys_.clear();
-            values_.clear();
-            break;
-        case sym("deleteAt"): {
-            if (refused(1)) return false;
-            const int32_t position = first->toInteger();
-            if (inRange(position)) removePair(static_cast<std::size_t>(position - 1));
-            break;
-        }
-        case sym("deleteOne"): {
-            if (refused(1)) return false;
-            const int32_t position = findValue(first);
-            if (position) removePair(static_cast<std::size_t>(position - 1));
-            break;
-        }
-        case sym("deleteProp"): {
-            if (refused(1)) return false;
-            const int32_t position = findKey(first);
-            if (position) removePair(static_cast<std::size_t>(position - 1));
-            break;
-        }
-        case sym("duplicate"):
-            if (refused(0)) return false;
-            result = Value::adoptObject(duplicate());
-            break;
-        case sym("findPos"): {
-            if (refused(1)) return false;
-            const int32_t position = findKey(first);
-            result = position ? Value::fromInteger(position) : Value();
-            break;
-        }
-        case sym("findPosNear"):
-            if (refused(1)) return false;
-            result = Value::fromInteger(findPosNear(first));
-            break;
-        case sym("getAProp"):
-        case sym("getProp"):
-            if (refused(1)) return false;
-            result = lookup(first);
-            break;
-        case sym("getAt"):
-            if (refused(1)) return false;
-            if (isNumberArgument(first)) {
-                getAt(result, first->toInteger());
-            } else {
-                result = lookup(first);
-            }
-            break;
-        case sym("getLast"):
-            if (refused(0)) return false;
-            result = values_.empty() ? Value() : values_.back();
-            break;
-        case sym("getOne"):
-        case sym("getPos"):
-            if (refused(1)) return false;
-            result = Value::fromInteger(findValue(first));
-            break;
-        case sym("getPropAt"):
-            if (refused(1)) return false;
-            getPropAt(result, first->toInteger());
-            break;
-        case sym("ilk"):
-            result = Value::fromSymbol(sym("propList"));
-            break;
-        case sym("setAt"):
-            if (refused(2)) return false;
-            if (isNumberArgument(first)) {
-                const int32_t position = first->toInteger();
-                if (inRange(position)) values_[static_cast<std::size_t>(position - 1)] = second;
-            } else if (!replaceProp(first, second)) {
-                result.makeVoid();
-            }
-            break;
-        case sym("setProp"):
-            if (refused(2)) return false;
-            if (!replaceProp(first, second)) result.makeVoid();
-            break;
-        case sym("setAProp"):
-            if (refused(2)) return false;
-            if (!replaceProp(first, second)) {
-                addProp(first, second);
-                result = self;
-            }
-            break;
-        case sym("sort"):
-            sorted_ = true;
-            sortRange(1, size());
-            break;
-        case sym("min"):
-            if (!values_.empty()) result = extreme(true);
-            break;
-        case sym("max"):
-            if (!values_.empty()) result = extreme(false);
-            break;
-        default:
-            return false;
-    }
-    return true;
-}
-
 Value newPropListOf(std::span<const Value* const> keysAndValues) {
-    PropList* list = new PropList();
-    Value answer = Value::adoptObject(list);
-    for (std::size_t i = 0; i + 1 < keysAndValues.size(); i += 2) {
-        list->addProp(*keysAndValues[i], *keysAndValues[i + 1]);
-    }
-    return answer;
+    return newPropListKindOf<PropList>(keysAndValues);
 }

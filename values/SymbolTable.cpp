@@ -5,7 +5,7 @@
 SymbolTable symbolTable;
 
 bool SymbolTable::registerSymbol(int32_t id, const char* name) {
-    if (namesById_.contains(id)) return false;
+    if (id == 0 || namesById_.contains(id)) return false;
     String key(name);
     if (idsByName_.contains(key)) return false;
     namesById_.emplace(id, key);
@@ -14,8 +14,13 @@ bool SymbolTable::registerSymbol(int32_t id, const char* name) {
 }
 
 int32_t SymbolTable::symbolId(const String& name) const {
+    if (!canBeName(name)) return 0;
     const auto found = idsByName_.find(name);
     return found == idsByName_.end() ? 0 : found->second;
+}
+
+bool SymbolTable::canBeName(const String& text) {
+    return text.view().find('\0') == std::string_view::npos;
 }
 
 String SymbolTable::symbolName(int32_t id) const {

@@ -15,10 +15,14 @@ class SymbolTable {
     SymbolTable& operator=(const SymbolTable&) = delete;
     virtual ~SymbolTable() = default;
 
-    // False, with nothing changed, when the id or the name is already there.
+    // False, with nothing changed, when the id or the name is already there,
+    // or the id is 0 (the answer for a name not registered).
     bool registerSymbol(int32_t id, const char* name);
-    // 0 when the name is not registered.
+    // 0 when the name is not registered, or the text cannot be a name.
     int32_t symbolId(const String& name) const;
+    // Names are NUL-terminated texts: a text holding a zero byte is none,
+    // since its name would end at that byte and be another name's.
+    static bool canBeName(const String& text);
     // An empty String when the id is not registered.
     String symbolName(int32_t id) const;
     // Registers the built-in vocabulary at its fixed ids.

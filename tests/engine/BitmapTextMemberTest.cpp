@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/BitmapMember.h"
+#include "engine/SpriteKinds.h"
 #include "engine/TextMember.h"
 #include "imaging/IntImage.h"
 #include "platform/ProgramFolder.h"
@@ -185,6 +186,36 @@ TEST_F(TextMemberTest, ACoveragePictureAnswersItsColourWithCoverageAsAlpha) {
     EXPECT_FALSE(member->loaded);
     EXPECT_EQ(member->textImage, nullptr);
     EXPECT_EQ(member->colorLayerImage, nullptr);
+}
+
+TEST_F(TextMemberTest, APictureOfThirtyTwoBitsIsDrawnThroughItsAlpha) {
+    // Opaque blue, clear, half-covered blue: a text rendered with its alpha.
+    const auto entry = addBmp(bmpLayout(3, 1, 32), {0xFF0000FFu, 0x000000FFu, 0x800000FFu});
+    installMedia();
+    clearStage(0x00FF00);
+    auto* member = add(new TextMember(1, 1, 50, 50, 0x000000, 0xFFFFFF, String("label"), String(),
+                                      static_cast<int32_t>(entry.offset),
+                                      static_cast<int32_t>(entry.packedSize),
+                                      static_cast<int32_t>(entry.unpackedSize)));
+    ASSERT_TRUE(member->load());
+    ASSERT_EQ(member->textImage->bitsPerPixel, 32);
+    EXPECT_EQ(member->textImage->useAlpha, 1);
+    Value image;
+    member->getProp(image, sym("image"));
+    const Value copy = intImageOf(image);
+    ASSERT_EQ(copy.ilk(), sym("intImage"));
+    EXPECT_EQ(copy.as<IntImage>()->useAlpha, 1);
+
+    // Drawn plain, the box is filled with the background and the picture
+    // laid over it through its alpha.
+    auto* sprite = spriteOf<TextSprite>(member, 2, 10, 10);
+    sprite->draw(*movie->stage());
+    EXPECT_EQ(stagePixel(10, 10), pixel565(0x0000FF));
+    EXPECT_EQ(stagePixel(11, 10), pixel565(0xFFFFFF));
+    const uint32_t half = stagePixel(12, 10);
+    EXPECT_NEAR(static_cast<int>(half >> 11), 15, 1);
+    EXPECT_NEAR(static_cast<int>((half >> 5) & 0x3F), 31, 1);
+    EXPECT_EQ(half & 0x1F, 0x1Fu);
 }
 
 }  // namespace

@@ -245,6 +245,35 @@ TEST_F(MediaEntryTest, EntriesThatCannotBeReadWhollyReadAsNothing) {
     }
 }
 
+TEST_F(MediaEntryTest, EntriesLieBetweenTheMagicAndTheCheckWord) {
+    const std::vector<uint8_t> last = bytesOf("the last entry");
+    const int32_t offset = appendRaw(last);
+    const auto length = static_cast<int32_t>(last.size());
+    const int32_t checkWord = movie->mediaSize - 4;
+    ASSERT_EQ(offset + length, checkWord);
+    struct Case {
+        const char* name;
+        int32_t offset, size;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"ends where the check word begins", offset, length, true},
+        {"runs one byte into the check word", offset, length + 1, false},
+        {"the check word alone", checkWord, 4, false},
+        {"begins where the magic ends", 4, 12, true},
+        {"begins one byte inside the magic", 3, 13, false},
+        {"the magic alone", 0, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MediaEntry entry = read(c.offset, c.size, c.size);
+        ASSERT_EQ(static_cast<bool>(entry), c.reads);
+        if (entry) {
+            EXPECT_EQ(entry.data(), media.data() + c.offset);
+        }
+    }
+}
+
 TEST_F(MediaEntryTest, AStreamCutShortReadsAsNothing) {
     uLongf length = compressBound(static_cast<uLong>(text.size()));
     std::vector<uint8_t> stream(length);

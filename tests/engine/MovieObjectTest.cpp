@@ -1,5 +1,7 @@
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,36 @@ TEST_F(MovieTest, RunTimeSymbolsAreNumberedFromNextSymbolId) {
     EXPECT_EQ(movie->nextSymbolId, 376);
 }
 
+TEST_F(MovieTest, ATextHoldingAZeroByteIsNoSymbolNameAndSpendsNoId) {
+    movie->nextSymbolId = 373;
+    ASSERT_EQ(movie->symbolFor(String("ab")), 373);
+    const std::size_t names = symbolTable.size();
+    // Before the zero byte: a name registered, the same in capitals, the
+    // empty text, a name not registered.
+    for (const std::string_view text :
+         {std::string_view("ab\0c", 4), std::string_view("AB\0", 3), std::string_view("\0ab", 3),
+          std::string_view("zz\0z", 4)}) {
+        SCOPED_TRACE(std::string(text.substr(0, text.find('\0'))));
+        EXPECT_EQ(movie->symbolFor(String(text)), 0);
+        EXPECT_EQ(symbolTable.symbolId(String(text)), 0);
+        Value symbol;
+        movie->symbol(symbol, Value::fromString(String(text)));
+        EXPECT_EQ(symbol->toString().view(), "#");
+    }
+    EXPECT_EQ(symbolTable.size(), names);
+    EXPECT_EQ(movie->nextSymbolId, 374);
+    EXPECT_EQ(symbolTable.symbolId(String("zz")), 0);
+}
+
+TEST_F(MovieTest, IdZeroNamesNothingEvenWhenTheCounterReachesIt) {
+    // 0 is the lookup's answer for a name not registered: a name under it
+    // could never be found again.
+    EXPECT_FALSE(symbolTable.registerSymbol(0, "zero"));
+    movie->nextSymbolId = 0;
+    EXPECT_EQ(movie->symbolFor(String("fromZero")), 1);
+    EXPECT_EQ(movie->symbolFor(String("FROMZERO")), 1);
+}
+
 TEST_F(MovieTest, PutWritesADebugLineWhenTheHostExists) {
     platform::DebugOutputCapture capture;
     movie->put(Value::fromInteger(42));
@@ -275,8 +307,28 @@ TEST_F(MovieTest, AMovieEndedByItsLastReferenceTearsDownOnce) {
     // No explicit end: a movie never loaded, owned by a Value alone.
     endMovie();
     Value held = Value::adoptObject(new TestMovie);
+    Movie* alone = held.as<Movie>();
+    Value keptList;
+    alone->getProp(keptList, sym("actorList"));
+    // An actor that takes the movie for a moment as it goes, as a script
+    // value would: the teardown must not start again from that reference.
+    struct TakesTheMovieAsItGoes {
+        Movie* movie;
+        ~TakesTheMovieAsItGoes() { const Value moment = Value::retainObject(movie); }
+    };
+    Value actor = newTestInstance();
+    scriptOf(actor).handlers[sym("stepFrame")] =
+        [taker = std::make_shared<TakesTheMovieAsItGoes>(alone)](Args) { return true; };
+    alone->actors().append(actor);
+    actor.makeVoid();
+    ASSERT_EQ(TestScript::alive, 2);  // the actor and the movie script
     held.makeVoid();
-    symbolTable.registerBuiltins();
+    // Ended, and only once: the actor went with the movie's lists, the
+    // names with the movie, and no movie is current.
+    EXPECT_EQ(TestScript::alive, 0);
+    EXPECT_EQ(keptList.as<List>()->size(), 0);
+    EXPECT_EQ(currentMovie, nullptr);
+    EXPECT_EQ(symbolTable.size(), 0u);
 }
 
 TEST_F(MovieTest, TheMoviesEndStopsTheSoundChannels) {

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/SoundMember.h"
 #include "scripts/MovieGlobals.h"
+#include "sound/SoundBuffer.h"
 #include "tests/game/GameFixture.h"
 #include "values/SymbolTable.h"
 
@@ -72,6 +74,28 @@ TEST_F(ScreensTest, EachScreenPlaysItsMusic) {
         EXPECT_EQ(soundsPlaying(), Sounds{step.music}) << step.frame;
         EXPECT_EQ(busyChannels(), std::vector<int32_t>{1}) << step.frame;
     }
+}
+
+TEST_F(ScreensTest, TheTitleMusicPlaysOnPastItsEnd) {
+    playToFrame(3, 200);
+    ASSERT_EQ(soundsPlaying(), Sounds{"title_loop"});
+    const auto* music = static_cast<const SoundMember*>(movie->memberByNumber(205, 1));
+    ASSERT_NE(music->soundHandle, nullptr);
+    const SoundBuffer& samples = *music->soundHandle->buffer;
+    const auto length =
+        static_cast<uint32_t>(samples.byteLength() * 1000 / samples.format.averageBytesPerSecond);
+    ASSERT_GT(length, 1000u);
+    // A second past the music's end the title still shows, and the music
+    // has started over on its channel rather than fallen silent.
+    clock.advance(length + 1000);
+    nextFrame();
+    EXPECT_EQ(frame(), 3);
+    EXPECT_EQ(soundsPlaying(), Sounds{"title_loop"});
+    EXPECT_EQ(busyChannels(), std::vector<int32_t>{1});
+    const std::size_t mark = blocksWritten();
+    for (int32_t i = 0; i < 15; ++i)
+        nextFrame();
+    EXPECT_TRUE(heardSince(mark));
 }
 
 TEST_F(ScreensTest, TheSoundSwitchWorksOnEveryScreen) {

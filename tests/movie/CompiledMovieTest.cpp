@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Member.h"
+#include "imaging/IntImage.h"
 #include "movie/CompiledMovie.h"
 #include "movie/MemberNames.h"
 #include "movie/MovieConstants.h"
@@ -11,6 +12,8 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "values/BuiltinSymbols.h"
+#include "values/Color.h"
+#include "values/Image.h"
 #include "values/String.h"
 #include "values/SymbolTable.h"
 
@@ -101,6 +104,50 @@ TEST_F(CompiledMovieTest, AnswersVoidFromItsTwoHooks) {
     result = Value::fromInteger(5);
     movie->emptyHook(result);
     EXPECT_TRUE(result.isVoid());
+}
+
+int32_t colourProp(Member* member, int32_t id) {
+    Value colour;
+    member->getProp(colour, id);
+    return colour.ilk() == sym("color") ? colour.as<Color>()->toRgbInt() : -1;
+}
+
+TEST_F(CompiledMovieTest, GivesEachMemberTheColoursAndLoopOfItsRow) {
+    for (const CastRecord& r : castTable) {
+        SCOPED_TRACE(r.memberNum);
+        Member* m = movie->memberByNumber(r.memberNum, 1);
+        ASSERT_NE(m, nullptr);
+        if (r.kind == MemberKind::field || r.kind == MemberKind::text) {
+            EXPECT_EQ(colourProp(m, sym("color")), r.color);
+            EXPECT_EQ(colourProp(m, sym("bgColor")), r.bgColor);
+        } else if (r.kind == MemberKind::sound) {
+            Value loop;
+            m->getProp(loop, sym("loop"));
+            EXPECT_EQ(loop->toInteger(), r.loop);
+        }
+    }
+}
+
+TEST_F(CompiledMovieTest, DrawsAFieldInItsTextColourOnItsBackground) {
+    // "Time_Left": black on white.
+    Member* field = movie->memberByNumber(55, 1);
+    ASSERT_TRUE(field->setProp(sym("text"), Value::fromCString("88")));
+    Value image;
+    field->getProp(image, sym("image"));
+    const Value pixels = intImageOf(image);
+    ASSERT_EQ(pixels.ilk(), sym("intImage"));
+    const IntImage* picture = pixels.as<IntImage>();
+    int32_t background = 0, text = 0;
+    for (int32_t y = 0; y < picture->height; ++y) {
+        for (int32_t x = 0; x < picture->width; ++x) {
+            const uint32_t rgb = getRawPixel(picture, x, y) & 0xFFFFFFu;
+            background += rgb == 0xFFFFFFu;
+            text += rgb == 0x000000u;
+        }
+    }
+    EXPECT_EQ(getRawPixel(picture, 0, 0) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_GT(background, picture->width * picture->height / 2);
+    EXPECT_GT(text, 0);
 }
 
 TEST_F(CompiledMovieTest, LoadsEveryMemberFromTheMediaFile) {

@@ -111,6 +111,39 @@ TEST_F(QuestionLoopTest, ARightAnswerScoresOnceAndTheFeedbackLeadsToTheNextQuest
     EXPECT_EQ(movieGlobals.questionIndex->toInteger(), 2);
 }
 
+TEST_F(QuestionLoopTest, TheFeedbackSignBlinksOnItsBoundaryTicksAndEndsAfterFifty) {
+    startGame(1);
+    nextFrame();
+    const int32_t question = movie->currentFrame;
+    ASSERT_TRUE(sendToSprite(rightChannel(1), kMouseDown));
+    ASSERT_EQ(movieGlobals.feedbackActive, 1);
+    // Ticks since the answer, and what the sign (65) and the points (27) show.
+    struct Step {
+        int32_t since;
+        int32_t signBlend, pointsBlend;
+    };
+    const Step steps[] = {{0, 100, 100},  {10, 100, 100}, {11, 0, 20}, {19, 0, 20},
+                          {20, 100, 100}, {30, 100, 100}, {31, 0, 20}, {39, 0, 20},
+                          {40, 100, 100}, {50, 100, 100}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.since);
+        const int32_t t = movie->timer() + 3;
+        movieGlobals.feedbackStartTicks = t - step.since;
+        frameAtTimer(t);
+        EXPECT_EQ(spriteIntProp(65, sym("blend")), step.signBlend);
+        EXPECT_EQ(spriteIntProp(27, sym("blend")), step.pointsBlend);
+        EXPECT_EQ(movieGlobals.feedbackActive, 1);
+        EXPECT_EQ(movie->currentFrame, question);
+    }
+    // 51 ticks, more than 50: the feedback ends and the loop moves on to
+    // the frame between questions.
+    const int32_t t = movie->timer() + 3;
+    movieGlobals.feedbackStartTicks = t - 51;
+    frameAtTimer(t);
+    EXPECT_EQ(movieGlobals.feedbackActive, 0);
+    EXPECT_EQ(movie->currentFrame, 59);
+}
+
 TEST_F(QuestionLoopTest, EveryQuestionFrameHasItsRightButton) {
     // The right button cycles 1, 2, 3, 4 over the question frames: (game,
     // question, its right button).

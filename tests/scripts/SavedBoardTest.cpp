@@ -72,6 +72,8 @@ TEST_F(SavedBoardTest, ADamagedFileNeverPutsVoidIntoTheBoard) {
         // is saved as off.
         {"[1, [[#score: \"x\", #name: \"AB\"], [#name: \"CD\"]]]", "1",
          "[#score: 8700, #name: \"VELMAR\"]"},
+        {"[1, [[#score: 100], [#score: 200, #name: \"CD\"]]]", "1",
+         "[#score: 8700, #name: \"VELMAR\"], [#score: 200, #name: \"CD\"]"},
         {"[1, [[#score: 100, #name: \"AB\"]]]", "1", "[#score: 100, #name: \"AB\"]"},
         {"not a board", "0", "[#score: 8700, #name: \"VELMAR\"]"},
         {"", "0", "[#score: 8700, #name: \"VELMAR\"]"},

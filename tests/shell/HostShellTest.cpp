@@ -231,20 +231,41 @@ TEST_F(HostShellTest, TheLowMemoryMessageUnloadsEveryMember) {
     EXPECT_FALSE(member->loaded);
 }
 
-TEST_F(HostShellTest, ADisplayOfTooFewColoursIsRefusedWithTheDepthMessage) {
+TEST_F(HostShellTest, ADisplayOfFewerThanSixteenBitsIsRefusedWithTheDepthMessage) {
     ASSERT_TRUE(started);
     EXPECT_TRUE(boxes.shown().empty());
-    shell.reset();
-    platform::DisplayProperties eightBits = platform::kVirtualScreen;
-    eightBits.bitsPerPixel = 8;
-    eightBits.pitchX = 1;
-    eightBits.pitchY = 240;
-    eightBits.format = 0;
-    startShell(eightBits);
-    EXPECT_FALSE(started);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, HostShell::kDepthMessage);
-    EXPECT_EQ(boxes.shown()[0].caption, u"");
+    using platform::kDisplayDirect;
+    using platform::kDisplayDirect565;
+    struct Row {
+        const char* name;
+        uint32_t bitsPerPixel, format;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"8 bits of palette", 8, 0, false},
+        {"12 bits", 12, kDisplayDirect, false},
+        {"16 bits, 5-6-5", 16, kDisplayDirect | kDisplayDirect565, true},
+        {"16 bits, 5-5-5", 16, kDisplayDirect, true},
+        {"32 bits", 32, kDisplayDirect, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        shell.reset();
+        symbolTable.registerBuiltins();
+        platform::DisplayProperties layout = platform::kVirtualScreen;
+        layout.bitsPerPixel = row.bitsPerPixel;
+        layout.pitchX = static_cast<int32_t>((row.bitsPerPixel + 7) / 8);
+        layout.pitchY = 240 * layout.pitchX;
+        layout.format = row.format;
+        const std::size_t boxesBefore = boxes.shown().size();
+        startShell(layout);
+        EXPECT_EQ(started, row.accepted);
+        ASSERT_EQ(boxes.shown().size(), boxesBefore + (row.accepted ? 0 : 1));
+        if (!row.accepted) {
+            EXPECT_EQ(boxes.shown().back().text, HostShell::kDepthMessage);
+            EXPECT_EQ(boxes.shown().back().caption, u"");
+        }
+    }
 }
 
 }  // namespace

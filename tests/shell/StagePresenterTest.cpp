@@ -111,6 +111,45 @@ TEST_F(StagePresenterTest, CopiesUnchangedPixelsThroughAnyPitchesInEveryRotation
     }
 }
 
+// A frame buffer whose rows run upwards as the stage's do, at the same pitch,
+// takes a whole area of whole rows as one block; anything less, and the
+// bytes between its rows, must come out as row by row.
+TEST_F(StagePresenterTest, AFrameBufferLaidOutAsTheStageTakesTheRowsItShows) {
+    struct Case {
+        const char* name;
+        int32_t width;  // of the stage and the display
+        DisplayProperties properties;
+        Rect rect;
+    };
+    const Case cases[] = {
+        {"whole rows", 6, {6, 8, 2, -12, 16, k565}, Rect(0, 0, 6, 8)},
+        {"a band of whole rows", 6, {6, 8, 2, -12, 16, k565}, Rect(0, 3, 6, 6)},
+        {"part of each row", 6, {6, 8, 2, -12, 16, k565}, Rect(1, 3, 6, 6)},
+        {"padded rows", 5, {5, 8, 2, -12, 16, k565}, Rect(0, 0, 5, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Stage stage(c.width, 8, -16);
+        ASSERT_EQ(stage.image->pitch, c.properties.pitchY);
+        HeadlessDisplay display(c.properties);
+        // The bytes that no pixel holds, between the rows, are marked.
+        uint8_t* origin = display.beginDraw();
+        for (int32_t y = 1; y < 8; ++y) {
+            for (int32_t b = 2 * c.width; b < 12; ++b)
+                origin[y * c.properties.pitchY + b] = 0xAB;
+        }
+        display.endDraw();
+        StagePresenter(display).presentStage(*stage.image, c.rect, 0);
+        expectShown(display, stage, 0, c.rect, [](uint32_t v) { return v; });
+        origin = display.beginDraw();
+        for (int32_t y = 1; y < 8; ++y) {
+            for (int32_t b = 2 * c.width; b < 12; ++b)
+                ASSERT_EQ(origin[y * c.properties.pitchY + b], 0xAB) << "row " << y;
+        }
+        display.endDraw();
+    }
+}
+
 TEST_F(StagePresenterTest, TheStagesCornersLandWhereTheRotationPutsThem) {
     struct Case {
         int32_t rotation;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -179,6 +181,115 @@ TEST_F(MixingTest, StartingABusyChannelReplacesItsSound) {
     EXPECT_EQ(second->count, 1);  // closing gives the channels' sounds back
     SoundBuffer::release(first);
     SoundBuffer::release(second);
+}
+
+// A plain model of the mixer's arithmetic, frame by frame: each busy
+// channel's next frame (a mono sample goes to both sides) summed, one clip
+// per output byte; a sound that ends leaves silence, a looping one starts
+// again at once.
+struct ModelChannel {
+    std::vector<int8_t> samples;
+    size_t frameBytes = 2;
+    bool loop = false;
+    size_t position = 0;
+    bool busy = false;
+
+    size_t wholeFrames() const { return samples.size() / frameBytes; }
+};
+
+std::vector<uint8_t> mixModel(std::vector<ModelChannel>& channels, int32_t frames) {
+    std::vector<uint8_t> out;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        int32_t left = 0;
+        int32_t right = 0;
+        for (ModelChannel& c : channels) {
+            if (!c.busy) continue;
+            left += c.samples[c.position * c.frameBytes];
+            right += c.samples[c.position * c.frameBytes + c.frameBytes - 1];
+            if (++c.position == c.wholeFrames()) {
+                c.position = 0;
+                c.busy = c.loop;
+            }
+        }
+        for (const int32_t sum : {left, right})
+            out.push_back(static_cast<uint8_t>(std::clamp(sum + 128, 0, 255)));
+    }
+    return out;
+}
+
+TEST_F(MixingTest, TheOutputIsThePlainSumOfTheChannelsOverAwkwardSounds) {
+    struct Sound {
+        int32_t bytes;
+        uint16_t channels;
+        bool loop;
+        int32_t startCall;  // the mixChannels call before which it starts
+    };
+    struct Case {
+        const char* name;
+        std::vector<Sound> sounds;
+        int32_t framesPerCall;
+    };
+    const std::vector<Sound> oddLoops = {{2, 2, true, 0},    {7, 2, true, 0},    {62, 2, true, 0},
+                                         {1401, 2, true, 0}, {3070, 2, true, 0}, {3074, 2, true, 0},
+                                         {8003, 2, true, 0}, {66, 2, true, 0}};
+    const std::vector<Sound> endings = {
+        {200, 2, false, 0},  {2000, 2, false, 0}, {3072, 2, false, 1}, {3074, 2, false, 0},
+        {4001, 2, false, 2}, {6142, 2, false, 0}, {10, 2, false, 1},   {2, 2, false, 3}};
+    std::vector<Sound> withMono = oddLoops;
+    withMono[3] = {1401, 1, true, 1};
+    const Case cases[] = {
+        {"eight odd-length loops", oddLoops, kBlockFrames},
+        {"sounds ending mid-block, some started late", endings, kBlockFrames},
+        {"short odd calls", endings, 97},
+        {"single-frame calls", oddLoops, 1},
+        {"a mono sound among them", withMono, 700},
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SoundBuffer*> buffers;
+        std::vector<ModelChannel> model(c.sounds.size());
+        for (size_t i = 0; i < c.sounds.size(); ++i) {
+            const Sound& sound = c.sounds[i];
+            // Full-scale samples often, so that sums leave the byte range.
+            std::vector<uint8_t> bytes(static_cast<size_t>(sound.bytes));
+            for (uint8_t& byte : bytes)
+                byte = rng() % 3 == 0 ? (rng() % 2 ? 255 : 0) : static_cast<uint8_t>(rng());
+            buffers.push_back(new SoundBuffer(platform::pcm8Format(sound.channels, 22050),
+                                              bytes.data(), bytes.data() + bytes.size()));
+            model[i].samples = samplesOf(*buffers.back());
+            model[i].frameBytes = sound.channels;
+            model[i].loop = sound.loop;
+        }
+        const int32_t calls = 4 * kBlockFrames / c.framesPerCall + 4;
+        for (int32_t call = 0; call < calls; ++call) {
+            for (size_t i = 0; i < c.sounds.size(); ++i) {
+                if (c.sounds[i].startCall != call) continue;
+                mixer.playChannel(buffers[i], static_cast<int32_t>(i) + 1, c.sounds[i].loop);
+                model[i].busy = true;
+            }
+            const bool anyBusy = std::any_of(model.begin(), model.end(),
+                                             [](const ModelChannel& m) { return m.busy; });
+            const std::vector<uint8_t> expected = mixModel(model, c.framesPerCall);
+            std::vector<uint8_t> out(kBlockBytes, 0xEE);
+            {
+                std::lock_guard guard(mixer.lock);
+                ASSERT_EQ(mixer.mixChannels(c.framesPerCall, out.data()), anyBusy) << call;
+            }
+            if (!anyBusy) continue;
+            out.resize(expected.size());
+            ASSERT_EQ(out, expected) << "call " << call;
+            for (size_t i = 0; i < model.size(); ++i)
+                ASSERT_EQ(mixer.isChannelBusy(static_cast<int32_t>(i) + 1), model[i].busy)
+                    << "call " << call << ", channel " << i + 1;
+        }
+        for (int32_t channel = 1; channel <= 8; ++channel)
+            mixer.stopChannel(channel);
+        for (SoundBuffer* buffer : buffers) {
+            EXPECT_EQ(buffer->count, 1);
+            SoundBuffer::release(buffer);
+        }
+    }
 }
 
 // ---- format choice and the device ---------------------------------------------------------

@@ -102,6 +102,7 @@ TEST(PropListKeys, TextKeysCompareExactly) {
 
 TEST(PropListPositions, ReadingAndWritingByPosition) {
     const Value list = propList({{symbol("a"), integer(1)}, {symbol("b"), integer(2)}});
+    // getPropAt reads any argument as a position, a SymbolPropList's only a number.
     const struct {
         int32_t method;
         Value argument;
@@ -114,7 +115,8 @@ TEST(PropListPositions, ReadingAndWritingByPosition) {
         {sym("getPropAt"), integer(-1), "0"},    {sym("findPos"), symbol("b"), "2"},
         {sym("findPos"), symbol("x"), "<Void>"}, {sym("getPos"), integer(2), "2"},
         {sym("getOne"), integer(99), "0"},       {sym("findPosNear"), symbol("x"), "3"},
-        {sym("findPosNear"), symbol("a"), "1"},
+        {sym("findPosNear"), symbol("a"), "1"},  {sym("getPropAt"), text("2"), "#b"},
+        {sym("getPropAt"), symbol("b"), "0"},
     };
     for (const auto& r : reads) {
         EXPECT_EQ(printed(call(list, r.method, {r.argument})), r.expected)

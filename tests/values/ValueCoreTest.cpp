@@ -174,6 +174,37 @@ TEST(ObjectPool, KeepsItsChunksWhileCellsAreInUse) {
     EXPECT_EQ(pool.chunkCount(), 0u);
 }
 
+// The sanitizer builds close a cell while it is free: a value touched after
+// its last release, or released twice, is reported where that happens.
+TEST(ObjectPoolDeathTest, ATouchOfAReleasedValueIsReported) {
+    if (!ObjectPool::poisonsFreeCells()) GTEST_SKIP() << "free cells are open in this build";
+    const auto readAfterRelease = [] {
+        auto* number = new IntegerObject(5);
+        Value held = Value::adoptObject(number);
+        held.makeVoid();
+        return number->value;
+    };
+    // Kept, so that no read is optimised away.
+    [[maybe_unused]] volatile int32_t sink = 0;
+    EXPECT_DEATH(sink = readAfterRelease(), "use-after-poison");
+    const auto shortTextAfterRelease = [] {
+        auto* text = new String("short");
+        const char* bytes = text->text();
+        Value::adoptObject(text).makeVoid();
+        return bytes[0];
+    };
+    EXPECT_DEATH(sink = shortTextAfterRelease(), "use-after-poison");
+    const auto releasedTwice = [] {
+        void* cell = objectPool().allocate(8);
+        objectPool().free(cell);
+        objectPool().free(cell);
+    };
+    EXPECT_DEATH(releasedTwice(), "use-after-poison");
+    // The cells the pool hands out are open: the same reads pass while held.
+    Value held = Value::fromInteger(7);
+    EXPECT_EQ(held.as<IntegerObject>()->value, 7);
+}
+
 TEST(ObjectPool, ValueObjectsReturnTheirCells) {
     const int32_t before = objectPool().liveCount();
     {

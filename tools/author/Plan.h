@@ -39,7 +39,6 @@ class Cast {
   public:
     Cast();
     const MemberPlan& operator[](int32_t num) const;
-    bool has(int32_t num) const { return members_.count(num) != 0; }
     const std::map<int32_t, MemberPlan>& members() const { return members_; }
 
   private:
