@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "movie/MemberNames.h"
+#include "movie/MovieLayout.h"
+
 // The description of the one movie the player carries: its settings, its
 // cast by member number, its score spans with their property programs, its
 // frame labels and its movie handlers. The cast and the score are generated
@@ -25,8 +28,8 @@ struct MovieSettings {
     uint8_t propListLiterals;
 };
 
-inline constexpr MovieSettings movieSettings = {240, 320, 0, 30, 449,           150, 0,
-                                                1,   1,   0, 0,  "MyMovie.orv", 1,   0};
+inline constexpr MovieSettings movieSettings = {240, 320, 0, 30, layout::lastFrame, 150, 0,
+                                                1,   1,   0, 0,  "MyMovie.orv",     1,   0};
 inline constexpr int32_t kExpectedMediaSize = 537508;
 
 enum class MemberKind : uint8_t { script, bitmap, text, field, sound };
@@ -97,22 +100,22 @@ struct MarkerRecord {
 };
 
 inline constexpr std::array<MarkerRecord, 16> markerTable = {{
-    {2, "title"},
-    {15, "menu"},
-    {20, "test_intro"},
-    {25, "test_fin"},
-    {30, "hi-soc"},
-    {35, "sign"},
-    {40, "select"},
-    {44, "step_over"},
-    {50, "game1"},
-    {100, "game2"},
-    {150, "game3"},
-    {200, "game4"},
-    {250, "game5"},
-    {300, "game6"},
-    {350, "game7"},
-    {400, "game8"},
+    {layout::titleFrame, "title"},
+    {layout::menuFrame, "menu"},
+    {layout::testIntroFrame, "test_intro"},
+    {layout::resultFrame, "test_fin"},
+    {layout::boardFrame, "hi-soc"},
+    {layout::signFrame, "sign"},
+    {layout::selectFrame, "select"},
+    {layout::stepOverFrame, "step_over"},
+    {layout::gameFrame(1), "game1"},
+    {layout::gameFrame(2), "game2"},
+    {layout::gameFrame(3), "game3"},
+    {layout::gameFrame(4), "game4"},
+    {layout::gameFrame(5), "game5"},
+    {layout::gameFrame(6), "game6"},
+    {layout::gameFrame(7), "game7"},
+    {layout::gameFrame(8), "game8"},
 }};
 
 struct MovieHandlerRecord {
@@ -124,9 +127,9 @@ struct MovieHandlerRecord {
 // startMovie, stopMovie, then the movie's own psound, genquestion and
 // clearmemory, all in the movie script (member 3).
 inline constexpr std::array<MovieHandlerRecord, 5> movieHandlerTable = {{
-    {184, 1, 3},
-    {185, 1, 3},
-    {367, 1, 3},
-    {368, 1, 3},
-    {369, 1, 3},
+    {184, 1, member::movieScript},
+    {185, 1, member::movieScript},
+    {367, 1, member::movieScript},
+    {368, 1, member::movieScript},
+    {369, 1, member::movieScript},
 }};

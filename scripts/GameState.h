@@ -4,11 +4,18 @@
 
 // The high-score board's entries and its two ways of coming to be.
 
+// The entries the board shows, compares a total with and reads back.
+inline constexpr int32_t kBoardShown = 10;
+
+// The keys of an entry's two properties: the constants #score and #name.
+const Value& scoreKey();
+const Value& nameKey();
+
 // A new [#score: score, #name: name] property list.
 Value boardEntry(const Value& score, const Value& name);
 // An entry's property read with getAt and the symbol; void for a value that
 // does not answer it.
-Value boardEntryProperty(const Value& entry, int32_t property);
+Value boardEntryProperty(const Value& entry, const Value& key);
 // Ten "VELMAR" entries with #score 8700 to 9600.
 Value defaultScoreBoard();
 // The first ten entries of a board read back from the saved text, each

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "movie/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptClasses.h"
@@ -10,22 +11,18 @@
 
 namespace {
 
-// The question counts of the eight games and how their order is drawn.
-struct GameQuestions {
-    int32_t count;
-    bool forwardSteps;
-};
+// The points of a right answer, by game.
+constexpr std::array<int32_t, layout::kGameCount> kAnswerPoints{6, 10, 10, 10, 10, 6, 16, 10};
+// The seconds of one game.
+constexpr int32_t kTimeBudgetSeconds = 50;
+// The default board: "VELMAR" with #score 8700, 8800, ... 9600.
+constexpr int32_t kDefaultBoardFirstScore = 8700;
+constexpr int32_t kDefaultBoardStep = 100;
 
-constexpr std::array<GameQuestions, 8> gameQuestions{{
-    {40, false},
-    {32, true},
-    {32, false},
-    {40, false},
-    {32, false},
-    {24, false},
-    {32, false},
-    {24, true},
-}};
+// How the games draw the order of their questions: at random, or (the
+// blocks and the balance) in forward steps through them.
+constexpr std::array<bool, layout::kGameCount> kForwardSteps{false, true,  false, false,
+                                                             false, false, false, true};
 
 // Moves item p of pool to the end of the question list.
 void takePosition(List& pool, int32_t p) {
@@ -36,38 +33,53 @@ void takePosition(List& pool, int32_t p) {
 
 }  // namespace
 
-Value boardEntryProperty(const Value& entry, int32_t property) {
-    const Value key = Value::fromSymbol(property);
+const Value& scoreKey() {
+    return literal(MovieConstant::symbol(sym("score")));
+}
+
+const Value& nameKey() {
+    return literal(MovieConstant::symbol(sym("name")));
+}
+
+Value boardEntryProperty(const Value& entry, const Value& key) {
     Value result;
     entry->callMethod(sym("getAt"), result, Args(std::array<const Value*, 1>{&key}), false);
     return result;
 }
 
 Value boardEntry(const Value& score, const Value& name) {
-    return newPropList(Value::fromSymbol(sym("score")), score, Value::fromSymbol(sym("name")),
-                       name);
+    return newPropList(scoreKey(), score, nameKey(), name);
 }
+
+namespace {
+
+// The default entry at place i (1 to 10) of the board.
+Value defaultBoardEntry(int32_t i) {
+    return boardEntry(integerValue(kDefaultBoardFirstScore + kDefaultBoardStep * (i - 1)),
+                      literal("VELMAR"));
+}
+
+}  // namespace
 
 Value defaultScoreBoard() {
     Value board = newList();
     Value scratch;
-    for (int32_t score = 8700; score <= 9600; score += 100)
-        board.as<List>()->add(scratch, boardEntry(integerValue(score), textValue("VELMAR")));
+    for (int32_t i = 1; i <= kBoardShown; ++i)
+        board.as<List>()->add(scratch, defaultBoardEntry(i));
     return board;
 }
 
 Value readBackScoreBoard(const Value& savedBoard) {
     Value board = newList();
     Value scratch;
-    for (int32_t i = 1; i <= 10; ++i) {
+    for (int32_t i = 1; i <= kBoardShown; ++i) {
         const Value entry = itemOf(savedBoard, i);
-        const Value score = boardEntryProperty(entry, sym("score"));
-        const Value name = boardEntryProperty(entry, sym("name"));
+        const Value score = boardEntryProperty(entry, scoreKey());
+        const Value name = boardEntryProperty(entry, nameKey());
         // A damaged entry would carry void into the board and from there into
         // the next saved file: it gets the default entry of its place.
         if (score.ilk() != sym("integer") || name.isVoid()) {
-            board.as<List>()->add(scratch,
-                                  boardEntry(integerValue(8600 + 100 * i), textValue("VELMAR")));
+            board.as<List>()->add(scratch, defaultBoardEntry(i));
         } else {
             board.as<List>()->add(scratch, boardEntry(score, name));
         }
@@ -77,49 +89,48 @@ Value readBackScoreBoard(const Value& savedBoard) {
 
 void MovieScript::startMovie(HandlerArguments) {
     MovieGlobals& g = movieGlobals;
-    g.currentGame = integerValue(1);
+    g.currentGame = literal(1);
     g.gameMode = 1;
-    g.answerPoints = newIntegerList(6, 10, 10, 10, 10, 6, 16, 10);
+    g.answerPoints = newIntegerListOf(kAnswerPoints);
     g.gameScores = newIntegerList(0, 0, 0, 0, 0, 0, 0, 0);
-    g.soundOn = integerValue(1);
+    g.soundOn = literal(1);
     g.feedbackActive = 0;
-    g.timeBudget = 50;
+    g.timeBudget = kTimeBudgetSeconds;
     const Value text = readTextFile("velmar1");
     if (text.isVoid()) {
-        g.soundOn = integerValue(1);
+        g.soundOn = literal(1);
         g.scoreBoard = defaultScoreBoard();
     } else {
         const Value saved = valueFromText(text);
         g.soundOn = itemOf(saved, 1);
         g.scoreBoard = readBackScoreBoard(itemOf(saved, 2));
     }
-    setFieldText("sign_name", textValue(""));
+    setFieldText("sign_name", literal(""));
 }
 
 void MovieScript::stopMovie(HandlerArguments) {
     // A damaged file leaves the switch void, which plays nothing. Void would
     // not read back, and the next start would lose the board with it, so it
     // is saved as the 0 it sounded like.
-    const Value soundOn = movieGlobals.soundOn.isVoid() ? integerValue(0) : movieGlobals.soundOn;
+    const Value soundOn = movieGlobals.soundOn.isVoid() ? literal(0) : movieGlobals.soundOn;
     const Value text = stringOf(newList(soundOn, movieGlobals.scoreBoard));
     writeTextFile("velmar1", text);
 }
 
 void MovieScript::psound(HandlerArguments arguments) {
-    if (equalsInteger(movieGlobals.soundOn, 1)) playSound(arguments[1]->toInteger(), arguments[0]);
+    if (equalsLiteral(movieGlobals.soundOn, 1)) playSound(arguments[1]->toInteger(), arguments[0]);
 }
 
 void MovieScript::genquestion(HandlerArguments) {
     MovieGlobals& g = movieGlobals;
     g.questionList = newList();
-    for (int32_t game = 1; game <= 8; ++game) {
-        if (!equalsInteger(g.currentGame, game)) continue;
-        const GameQuestions& questions = gameQuestions[static_cast<std::size_t>(game - 1)];
+    for (int32_t game = 1; game <= layout::kGameCount; ++game) {
+        if (!valuesEqual(g.currentGame, gameNumberLiteral(game))) continue;
         Value poolValue = newList();
         List& pool = *poolValue.as<List>();
-        for (int32_t n = 1; n <= questions.count; ++n)
+        for (int32_t n = 1; n <= layout::questionCount(game); ++n)
             pool.append(integerValue(n));
-        if (!questions.forwardSteps) {
+        if (!kForwardSteps[static_cast<std::size_t>(game - 1)]) {
             while (pool.size() >= 1)
                 takePosition(pool, randomNumber(pool.size()));
             return;

@@ -1,6 +1,6 @@
-#include <array>
-#include <string>
+#include <optional>
 
+#include "movie/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbolIds.h"
 #include "scripts/QuestionLoop.h"
@@ -11,29 +11,37 @@
 
 namespace {
 
-// The music a held screen starts; null for none.
-const char* musicOfFrame(int32_t frame) {
+// The loading bar grows for three seconds.
+constexpr int32_t kLoadingTicks = 180;
+// The title's prompt hides for 10 ticks of every 40.
+constexpr int32_t kPromptBlinkTicks = 40;
+constexpr int32_t kPromptHiddenTicks = 10;
+// The select screen's buttons fade in one after another, each in five frames.
+constexpr int32_t kSelectFadeStep = 20;
+
+// The music a held screen starts; none for a screen without.
+std::optional<MovieConstant> musicOfFrame(int32_t frame) {
     switch (frame) {
-        case 15:
-        case 40:
-            return "title_loop";
-        case 20:
-            return "intro_loop";
-        case 35:
-        case 45:
-            return "show_score";
+        case layout::menuFrame:
+        case layout::selectFrame:
+            return MovieConstant("title_loop");
+        case layout::testIntroFrame:
+            return MovieConstant("intro_loop");
+        case layout::signFrame:
+        case layout::stepOverHeldFrame:
+            return MovieConstant("show_score");
         default:
             break;
     }
-    for (int32_t game = 1; game <= 8; ++game)
-        if (frame == 50 * game + 8) return "intro_loop";
-    return nullptr;
+    for (int32_t game = 1; game <= layout::kGameCount; ++game)
+        if (frame == layout::introFrame(game)) return MovieConstant("intro_loop");
+    return std::nullopt;
 }
 
 // go "game1" ... "game8" for a game number; nothing for another.
 void goToGame(int32_t game) {
-    if (game < 1 || game > 8) return;
-    goToLabel(("game" + std::to_string(game)).c_str());
+    if (game < 1 || game > layout::kGameCount) return;
+    goToValue(gameLabelLiteral(game));
 }
 
 Value newGameScores() {
@@ -44,20 +52,20 @@ void menuButton(int32_t channel) {
     MovieGlobals& g = movieGlobals;
     psound("buttom_sound", 3);
     switch (channel) {
-        case 5:
+        case layout::menuTest.channel:
             g.gameMode = 2;
             g.gameScores = newGameScores();
             goToFrameNumber(currentFrame() + 1);
             break;
-        case 6:
+        case layout::menuPractice.channel:
             g.gameMode = 1;
             g.gameScores = newGameScores();
             goToLabel("select");
             break;
-        case 7:
+        case layout::menuBoard.channel:
             goToLabel("hi-soc");
             break;
-        case 8:
+        case layout::menuQuit.channel:
             quitMovie();
             break;
         default:
@@ -67,20 +75,20 @@ void menuButton(int32_t channel) {
 
 void stepOverButton(int32_t channel) {
     MovieGlobals& g = movieGlobals;
-    if (channel == 7) {
+    if (channel == layout::stepOverContinue.channel) {
         psound("buttom_sound", 3);
         if (g.gameMode == 1) {
             goToLabel("select");
             return;
         }
         Value next;
-        addValues(next, g.currentGame, integerValue(1));
+        addValues(next, g.currentGame, literal(1));
         g.currentGame = next;
-        if (equalsInteger(g.currentGame, 9))
+        if (equalsLiteral(g.currentGame, layout::kGameCount + 1))
             goToLabel("test_fin");
         else
             goToGame(gameNumber());
-    } else if (channel == 9) {
+    } else if (channel == layout::stepOverBack.channel) {
         psound("buttom_back", 3);
         goToLabel("title");
     }
@@ -94,8 +102,8 @@ void LoadingBarScript::beginSprite(HandlerArguments) {
 
 void LoadingBarScript::exitFrame(HandlerArguments) {
     const int32_t t = scriptClock();
-    if (t >= 180) return;
-    setSpriteInt(7, sym("width"), t / 2);
+    if (t >= kLoadingTicks) return;
+    setSpriteInt(layout::loadingBar.channel, sym("width"), t / 2);
     holdFrame();
 }
 
@@ -106,8 +114,9 @@ void TitleScreenScript::beginSprite(HandlerArguments) {
 }
 
 void TitleScreenScript::exitFrame(HandlerArguments) {
-    const int32_t phase = scriptClock() % 40;
-    setSpriteInt(4, sym("blend"), phase < 10 ? 0 : 100);
+    const int32_t phase = scriptClock() % kPromptBlinkTicks;
+    setSpriteInt(layout::titlePrompt.channel, sym("blend"),
+                 phase < kPromptHiddenTicks ? 0 : kFullBlend);
     holdFrame();
 }
 
@@ -118,7 +127,7 @@ void TitleScreenScript::mouseUp(HandlerArguments) {
 
 void LoopFrameScript::beginSprite(HandlerArguments) {
     stopMusic();
-    if (const char* music = musicOfFrame(currentFrame())) playMusic(music);
+    if (const std::optional<MovieConstant> music = musicOfFrame(currentFrame())) playMusic(*music);
 }
 
 void LoopFrameScript::exitFrame(HandlerArguments) {
@@ -127,75 +136,82 @@ void LoopFrameScript::exitFrame(HandlerArguments) {
 
 void ButtonScript::mouseUp(HandlerArguments arguments) {
     MovieGlobals& g = movieGlobals;
-    setFieldText("FREE", integerValue(availableMemory() / 1000));
+    setFieldText("FREE", freeMemoryText());
     const int32_t channel = channelOf(arguments[0]);
     const int32_t frame = currentFrame();
     switch (frame) {
-        case 15:
+        case layout::menuFrame:
             menuButton(channel);
             return;
-        case 20:
-            if (channel == 5) {
+        case layout::testIntroFrame:
+            if (channel == layout::testIntroStart.channel) {
                 psound("buttom_sound", 3);
-                g.currentGame = integerValue(1);
+                g.currentGame = literal(1);
                 goToLabel("game1");
-            } else if (channel == 7) {
+            } else if (channel == layout::testIntroBack.channel) {
                 psound("buttom_back", 3);
                 goToLabel("title");
             }
             return;
-        case 25:
+        case layout::resultFrame:
             resultContinueButton();
             return;
-        case 30:
-            if (channel == 3) {
+        case layout::boardFrame:
+            if (channel == layout::boardBack.channel) {
                 psound("buttom_back", 3);
                 goToLabel("title");
-            } else if (channel == 5) {
+            } else if (channel == layout::boardReset.channel) {
                 boardResetButton();
             }
             return;
-        case 40:
+        case layout::selectFrame:
             psound("buttom_sound", 3);
             goToLabel("title");
             return;
-        case 45:
+        case layout::stepOverHeldFrame:
             stepOverButton(channel);
             return;
         default:
             break;
     }
-    if (frame <= 50) return;
-    if (channel == 4) {
+    // The games' frames: their intros' start and back buttons.
+    if (frame <= layout::gameFrame(1)) return;
+    if (channel == layout::introStart.channel) {
         startGame();
-    } else if (channel == 6) {
+    } else if (channel == layout::introBack.channel) {
         psound("buttom_back", 3);
-        goToLabel(g.gameMode == 1 ? "select" : "title");
+        if (g.gameMode == 1)
+            goToLabel("select");
+        else
+            goToLabel("title");
     }
 }
 
 void ButtonScript::beginSprite(HandlerArguments arguments) {
     MovieGlobals& g = movieGlobals;
-    if (currentFrame() != 45 || g.gameMode != 2) return;
+    if (currentFrame() != layout::stepOverHeldFrame || g.gameMode != 2) return;
     const int32_t channel = channelOf(arguments[0]);
-    if (channel == 9) {
-        setSpriteInt(9, sym("blend"), 100);
-        setSpriteInt(10, sym("blend"), 100);
-    } else if (channel == 7) {
-        setSpriteMember(8, textValue(equalsInteger(g.currentGame, 8) ? "con3" : "con2"));
+    if (channel == layout::stepOverBack.channel) {
+        setSpriteInt(layout::stepOverBack.channel, sym("blend"), kFullBlend);
+        setSpriteInt(layout::stepOverBackCaption, sym("blend"), kFullBlend);
+    } else if (channel == layout::stepOverContinue.channel) {
+        // After the test's last game, continue leads to the result.
+        setSpriteMember(
+            layout::stepOverContinueCaption,
+            equalsLiteral(g.currentGame, layout::kGameCount) ? literal("con3") : literal("con2"));
     }
 }
 
 void GameSelectScript::exitFrame(HandlerArguments arguments) {
     const int32_t channel = channelOf(arguments[0]);
     const int32_t blend = spriteInt(channel, sym("blend"));
-    if (blend < 100 && spriteInt(channel - 1, sym("blend")) == 100)
-        setSpriteInt(channel, sym("blend"), blend + 20);
+    if (blend < kFullBlend && spriteInt(channel - 1, sym("blend")) == kFullBlend)
+        setSpriteInt(channel, sym("blend"), blend + kSelectFadeStep);
 }
 
 void GameSelectScript::mouseUp(HandlerArguments arguments) {
     MovieGlobals& g = movieGlobals;
-    g.currentGame = integerValue(channelOf(arguments[0]) - 5);
+    g.currentGame = integerValue(layout::gameOfSelectChannel(channelOf(arguments[0])));
     g.feedbackActive = 0;
     psound("buttom_sound", 3);
     goToGame(gameNumber());
@@ -203,36 +219,36 @@ void GameSelectScript::mouseUp(HandlerArguments arguments) {
 
 void ShowGameTypeScript::beginSprite(HandlerArguments arguments) {
     const Value name =
-        concatValues(concatValues(textValue("game"), movieGlobals.currentGame), textValue("_n"));
+        concatValues(concatValues(literal("game"), movieGlobals.currentGame), literal("_n"));
     setSpriteMember(channelOf(arguments[0]), name);
 }
 
 void SoundSwitchScript::beginSprite(HandlerArguments arguments) {
-    if (equalsInteger(movieGlobals.soundOn, 0))
-        setSpriteMember(channelOf(arguments[0]), textValue("sound-off"));
+    if (equalsLiteral(movieGlobals.soundOn, 0))
+        setSpriteMember(channelOf(arguments[0]), literal("sound-off"));
 }
 
 void SoundSwitchScript::mouseUp(HandlerArguments arguments) {
     MovieGlobals& g = movieGlobals;
     const int32_t channel = channelOf(arguments[0]);
-    if (equalsInteger(g.soundOn, 0)) {
-        g.soundOn = integerValue(1);
-        setSpriteMember(channel, textValue("sound-on"));
+    if (equalsLiteral(g.soundOn, 0)) {
+        g.soundOn = literal(1);
+        setSpriteMember(channel, literal("sound-on"));
         psound("buttom_sound", 3);
     } else {
-        g.soundOn = integerValue(0);
-        setSpriteMember(channel, textValue("sound-off"));
+        g.soundOn = literal(0);
+        setSpriteMember(channel, literal("sound-off"));
         stopMusic();
     }
 }
 
 void QuitButtonScript::mouseUp(HandlerArguments arguments) {
-    const int32_t channel = channelOf(arguments[0]);
-    if (channel == 28) {
+    const Value channel = spriteNumOf(arguments[0]);
+    if (valuesEqual(channel, literal(layout::questionBack.channel))) {
         callMovieHandler(movieSymbol::clearmemory);
         psound("buttom_back", 3);
         goToLabel("title");
-    } else if (channel == 30) {
+    } else if (valuesEqual(channel, literal(layout::quitButton.channel))) {
         psound("buttom_sound", 3);
         quitMovie();
     }

@@ -84,5 +84,6 @@ class ScriptClass : public ScriptInstance {
 };
 
 // The channel of the instance a sprite or frame handler receives first: its
-// spriteNum property.
+// spriteNum property, as a Value and as a number.
+Value spriteNumOf(const Value& instance);
 int32_t channelOf(const Value& instance);

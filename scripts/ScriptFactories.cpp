@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "movie/MemberNames.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/SpanBehaviorTable.h"
 #include "values/List.h"
@@ -21,16 +22,26 @@ struct ScriptClassRow {
 };
 
 constexpr std::array<ScriptClassRow, 20> scriptClassTable{{
-    {1, make<GameRunningScript>},    {2, make<GameStartScript>},
-    {3, make<MovieScript>},          {4, make<AnswerButtonScript>},
-    {5, make<LoopFrameScript>},      {6, make<TitleScreenScript>},
-    {7, make<GameSelectScript>},     {8, make<ShowGameTypeScript>},
-    {9, make<SoundSwitchScript>},    {10, make<QuitButtonScript>},
-    {11, make<RotateTextScript>},    {12, make<RoadWayScript>},
-    {13, make<FlashingClockScript>}, {14, make<ButtonScript>},
-    {15, make<TestFinishScript>},    {16, make<SlowFadeInScript>},
-    {17, make<FakeButtonScript>},    {18, make<PrepareHiScoreBoardScript>},
-    {19, make<SignButtonScript>},    {291, make<LoadingBarScript>},
+    {member::gameRunning, make<GameRunningScript>},
+    {member::gameStart, make<GameStartScript>},
+    {member::movieScript, make<MovieScript>},
+    {member::answerButtom, make<AnswerButtonScript>},
+    {member::loopFrame, make<LoopFrameScript>},
+    {member::titleScreen, make<TitleScreenScript>},
+    {member::gameSelect, make<GameSelectScript>},
+    {member::showGameType, make<ShowGameTypeScript>},
+    {member::soundSwitch, make<SoundSwitchScript>},
+    {member::quitButtom, make<QuitButtonScript>},
+    {member::rotateText, make<RotateTextScript>},
+    {member::roadWay, make<RoadWayScript>},
+    {member::flashingClock, make<FlashingClockScript>},
+    {member::buttom, make<ButtonScript>},
+    {member::testF, make<TestFinishScript>},
+    {member::slowFadeIn, make<SlowFadeInScript>},
+    {member::fakeButtom, make<FakeButtonScript>},
+    {member::prepareHiSocBoard, make<PrepareHiScoreBoardScript>},
+    {member::signButtom, make<SignButtonScript>},
+    {member::loadingBar, make<LoadingBarScript>},
 }};
 
 // A new instance of member's class made for the channel; void for a member

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <utility>
 
 #include "engine/IntSprite.h"
 #include "engine/Member.h"
 #include "engine/Movie.h"
 #include "engine/SoundMember.h"
 #include "engine/SpriteRef.h"
+#include "movie/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbolIds.h"
 #include "sound/SoundBuffer.h"
@@ -32,8 +34,51 @@ Value textValue(const char* text) {
     return Value::fromCString(text);
 }
 
-bool equalsInteger(const Value& value, int32_t n) {
-    return valuesEqual(value, Value::fromInteger(n));
+bool equalsLiteral(const Value& value, MovieConstant constant) {
+    return valuesEqual(value, literal(constant));
+}
+
+namespace {
+
+using GameConstants = std::array<MovieConstant, layout::kGameCount>;
+
+// One constant of each game, made of a function of the game's number.
+template <class Make>
+consteval GameConstants perGame(Make make) {
+    return [&]<std::size_t... G>(std::index_sequence<G...>) {
+        return GameConstants{make(static_cast<int32_t>(G) + 1)...};
+    }
+    (std::make_index_sequence<layout::kGameCount>());
+}
+
+constexpr GameConstants gameNumbers = perGame([](int32_t g) consteval { return MovieConstant(g); });
+constexpr GameConstants startFrames =
+    perGame([](int32_t g) consteval { return MovieConstant(layout::startFrame(g)); });
+constexpr GameConstants gameLabels{"game1", "game2", "game3", "game4",
+                                   "game5", "game6", "game7", "game8"};
+constexpr GameConstants gameScoreFields{"soc_1", "soc_2", "soc_3", "soc_4",
+                                        "soc_5", "soc_6", "soc_7", "soc_8"};
+
+const Value& ofGame(const GameConstants& constants, int32_t g) {
+    return literal(constants.at(static_cast<std::size_t>(g - 1)));
+}
+
+}  // namespace
+
+const Value& gameNumberLiteral(int32_t g) {
+    return ofGame(gameNumbers, g);
+}
+
+const Value& startFrameLiteral(int32_t g) {
+    return ofGame(startFrames, g);
+}
+
+const Value& gameLabelLiteral(int32_t g) {
+    return ofGame(gameLabels, g);
+}
+
+const Value& gameScoreFieldLiteral(int32_t g) {
+    return ofGame(gameScoreFields, g);
 }
 
 Value itemOf(const Value& list, int32_t position) {
@@ -103,22 +148,30 @@ Value memberNamed(const Value& name) {
     return currentMovie ? currentMovie->member(name) : Value();
 }
 
-void setFieldText(const char* field, const Value& text) {
-    const Value member = memberNamed(textValue(field));
+void setFieldText(const Value& field, const Value& text) {
+    const Value member = memberNamed(field);
     member->setProp(sym("text"), text);
 }
 
-Value fieldText(const char* field) {
+void setFieldText(MovieConstant field, const Value& text) {
+    setFieldText(literal(field), text);
+}
+
+Value fieldText(MovieConstant field) {
     Value result;
-    if (currentMovie) currentMovie->field(result, textValue(field));
+    if (currentMovie) currentMovie->field(result, literal(field));
     return result;
 }
 
-void putAfterField(const char* field, const Value& text) {
+void putAfterField(MovieConstant field, const Value& text) {
     if (!currentMovie) return;
-    Value target = memberNamed(textValue(field));
+    Value target = memberNamed(literal(field));
     Value scratch;
     currentMovie->putAfter(scratch, text, target);
+}
+
+Value freeMemoryText() {
+    return integerValue(availableMemory() / 1000);
 }
 
 // ---- Sounds ----
@@ -132,16 +185,16 @@ bool soundChannelBusy(int32_t channel) {
     return soundMixer != nullptr && soundMixer->isChannelBusy(channel);
 }
 
-void playMusic(const char* music) {
-    if (equalsInteger(movieGlobals.soundOn, 1)) playSound(1, textValue(music));
+void playMusic(MovieConstant music) {
+    if (equalsLiteral(movieGlobals.soundOn, 1)) playSound(1, literal(music));
 }
 
 void stopMusic() {
-    playSound(1, textValue("no_sound"));
+    playSound(1, literal("no_sound"));
 }
 
-int32_t soundLengthMilliseconds(const char* sound) {
-    const Value member = memberNamed(textValue(sound));
+int32_t soundLengthMilliseconds(const Value& sound) {
+    const Value member = memberNamed(sound);
     if (member.ilk() != sym("member")) return 0;
     auto* soundMember = dynamic_cast<SoundMember*>(member.as<Member>());
     if (!soundMember || !soundMember->load() || !soundMember->soundHandle) return 0;
@@ -153,11 +206,9 @@ int32_t soundLengthMilliseconds(const char* sound) {
     return static_cast<int32_t>(std::min<uint64_t>(milliseconds, INT32_MAX));
 }
 
-void psound(const char* sound, int32_t channel) {
+void psound(MovieConstant sound, MovieConstant channel) {
     if (!currentMovie) return;
-    const Value soundName = textValue(sound);
-    const Value channelNumber = integerValue(channel);
-    const std::array<const Value*, 2> arguments{&soundName, &channelNumber};
+    const std::array<const Value*, 2> arguments{&literal(sound), &literal(channel)};
     Value scratch;
     currentMovie->callMovieHandler(movieSymbol::psound, &scratch,
                                    Args(arguments.data(), arguments.size()));
@@ -165,8 +216,8 @@ void psound(const char* sound, int32_t channel) {
 
 // ---- Frames ----
 
-void goToLabel(const char* label) {
-    if (currentMovie) currentMovie->go(textValue(label));
+void goToLabel(MovieConstant label) {
+    if (currentMovie) currentMovie->go(literal(label));
 }
 
 void goToFrameNumber(int32_t frame) {
@@ -216,12 +267,12 @@ int32_t availableMemory() {
     return currentMovie ? currentMovie->availableMemory() : 0;
 }
 
-Value readTextFile(const char* name) {
-    return currentMovie ? currentMovie->readTextFile(textValue(name)) : Value();
+Value readTextFile(MovieConstant name) {
+    return currentMovie ? currentMovie->readTextFile(literal(name)) : Value();
 }
 
-void writeTextFile(const char* name, const Value& text) {
-    if (currentMovie) currentMovie->writeTextFile(textValue(name), text);
+void writeTextFile(MovieConstant name, const Value& text) {
+    if (currentMovie) currentMovie->writeTextFile(literal(name), text);
 }
 
 Value valueFromText(const Value& text) {

@@ -1,8 +1,8 @@
 #include "scripts/TestResult.h"
 
 #include <array>
-#include <string>
 
+#include "movie/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptClasses.h"
@@ -30,20 +30,17 @@ static_assert(ageThresholds[50] == 0 && ageThresholds[48] == 60);
 // id of its symbol.
 static_assert(sym("char") == 298);
 
-constexpr int32_t kScoreBase = 10000;
 constexpr int32_t kNameLimit = 10;
-constexpr int32_t kDeleteKey = 32;
-constexpr int32_t kOkKey = 33;
 
 // 10000 minus a value: a board score as a total, or a total as a board score.
 Value fromScoreBase(const Value& value) {
     Value result;
-    subtractValues(result, integerValue(kScoreBase), value);
+    subtractValues(result, literal(10000), value);
     return result;
 }
 
-void putLineAfterField(const char* field, const Value& value) {
-    putAfterField(field, concatValues(stringOf(value), textValue("\r")));
+void putLineAfterField(MovieConstant field, const Value& value) {
+    putAfterField(field, concatValues(stringOf(value), literal("\r")));
 }
 
 }  // namespace
@@ -57,10 +54,10 @@ int32_t ageForTotal(const Value& total) {
 void TestFinishScript::beginSprite(HandlerArguments) {
     MovieGlobals& g = movieGlobals;
     stopMusic();
-    for (int32_t game = 1; game <= 8; ++game)
-        setFieldText(("soc_" + std::to_string(game)).c_str(), itemOf(g.gameScores, game));
+    for (int32_t game = 1; game <= layout::kGameCount; ++game)
+        setFieldText(gameScoreFieldLiteral(game), itemOf(g.gameScores, game));
     Value total = itemOf(g.gameScores, 1);
-    for (int32_t game = 2; game <= 8; ++game) {
+    for (int32_t game = 2; game <= layout::kGameCount; ++game) {
         Value sum;
         addValues(sum, total, itemOf(g.gameScores, game));
         total = sum;
@@ -68,7 +65,7 @@ void TestFinishScript::beginSprite(HandlerArguments) {
     g.testTotal = total;
     setFieldText("soc_total", g.testTotal);
     setFieldText("soc_age", integerValue(ageForTotal(g.testTotal)));
-    setFieldText("sign_name", textValue(""));
+    setFieldText("sign_name", literal(""));
     g.nameLength = 0;
     playMusic("title_loop");
 }
@@ -80,7 +77,7 @@ void TestFinishScript::exitFrame(HandlerArguments) {
 void resultContinueButton() {
     MovieGlobals& g = movieGlobals;
     psound("buttom_sound", 3);
-    const Value tenth = boardEntryProperty(itemOf(g.scoreBoard, 10), sym("score"));
+    const Value tenth = boardEntryProperty(itemOf(g.scoreBoard, kBoardShown), scoreKey());
     if (isGreater(g.testTotal, fromScoreBase(tenth))) {
         g.nameLength = 0;
         goToLabel("sign");
@@ -97,8 +94,9 @@ void boardResetButton() {
 
 void SignButtonScript::mouseUp(HandlerArguments arguments) {
     MovieGlobals& g = movieGlobals;
-    const int32_t channel = channelOf(arguments[0]);
-    if (channel < kDeleteKey) {
+    const Value key = spriteNumOf(arguments[0]);
+    const int32_t channel = key->toInteger();
+    if (isLess(key, literal(layout::deleteKey.channel))) {
         if (g.nameLength >= kNameLimit) {
             psound("sound_x", 3);
             return;
@@ -109,23 +107,23 @@ void SignButtonScript::mouseUp(HandlerArguments arguments) {
         putAfterField("sign_name", name);
         psound("buttom_sound", 3);
         g.nameLength += 1;
-    } else if (channel == kDeleteKey) {
+    } else if (valuesEqual(key, literal(layout::deleteKey.channel))) {
         if (g.nameLength >= 2) {
             const Value text = fieldText("sign_name");
             Value shorter;
-            text->callWith(shorter, sym("getChunk"), integerValue(sym("char")), integerValue(1),
+            text->callWith(shorter, sym("getChunk"), integerValue(sym("char")), literal(1),
                            integerValue(g.nameLength - 1));
             setFieldText("sign_name", shorter);
             g.nameLength -= 1;
             psound("buttom_sound", 3);
         } else if (g.nameLength == 1) {
-            setFieldText("sign_name", textValue(""));
+            setFieldText("sign_name", literal(""));
             g.nameLength = 0;
             psound("buttom_sound", 3);
         } else if (g.nameLength == 0) {
             psound("sound_x", 3);
         }
-    } else if (channel == kOkKey) {
+    } else if (valuesEqual(key, literal(layout::okKey.channel))) {
         if (g.nameLength == 0) {
             psound("sound_x", 3);
             return;
@@ -144,12 +142,12 @@ void SignButtonScript::mouseUp(HandlerArguments arguments) {
 void PrepareHiScoreBoardScript::beginSprite(HandlerArguments) {
     MovieGlobals& g = movieGlobals;
     stopMusic();
-    setFieldText("hi_name", textValue(""));
-    setFieldText("hi_score", textValue(""));
-    for (int32_t i = 1; i <= 10; ++i) {
+    setFieldText("hi_name", literal(""));
+    setFieldText("hi_score", literal(""));
+    for (int32_t i = 1; i <= kBoardShown; ++i) {
         const Value entry = itemOf(g.scoreBoard, i);
-        putLineAfterField("hi_name", boardEntryProperty(entry, sym("name")));
-        putLineAfterField("hi_score", fromScoreBase(boardEntryProperty(entry, sym("score"))));
+        putLineAfterField("hi_name", boardEntryProperty(entry, nameKey()));
+        putLineAfterField("hi_score", fromScoreBase(boardEntryProperty(entry, scoreKey())));
     }
     playMusic("show_score");
 }

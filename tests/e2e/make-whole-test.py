@@ -1,28 +1,24 @@
 #!/usr/bin/env python3
 """Writes whole-test.txt anew when the game changes: plays the start test headless one step
 at a time, reading the trace of each run to find the screen that waits, and answers every
-question right (the answer button of question frame f of game g is ((f - (50g + 10)) mod 4) + 1).
+question right. The frames, the right buttons and the points to tap come from the movie's
+layout, which the build writes beside the program (movie-layout.json).
 
 Usage: make-whole-test.py ORVEL OUTPUT SEED
 """
+import json
 import os
 import re
 import subprocess
 import sys
 import tempfile
 
-BUTTON_X = [35, 92, 149, 206]
-KEY_ORDER = "QWERTYUIOPASDFGHJKL ZXCVBNM"
 NAME = "NOVA"
 
 
-def key_place(c):
-    i = KEY_ORDER.index(c)
-    if i < 10:
-        return 12 + 24 * i, 196
-    if i < 20:
-        return 24 + 24 * (i - 10), 230
-    return 36 + 24 * (i - 20), 264
+def read_layout(orvel):
+    with open(os.path.join(os.path.dirname(os.path.abspath(orvel)), "movie-layout.json")) as f:
+        return json.load(f)
 
 
 def frames_after(orvel, folder, seed, steps):
@@ -46,36 +42,42 @@ def frames_after(orvel, folder, seed, steps):
     return frames
 
 
-def step_for(t, f):
+def tap(at, point):
+    return f"at {at} tap {point[0]} {point[1]}"
+
+
+def step_for(layout, t, f):
     """The steps for the screen of frame f shown at t; None for a screen that does not wait."""
-    g = f // 50
-    if f == 15:
-        return [f"at {t + 500} tap 120 150"]
-    if f == 20:
-        return [f"at {t + 500} tap 120 250"]
-    if g >= 1 and f == 50 * g + 8:
-        return [f"at {t + 500} tap 120 252"]
-    if g >= 1 and f >= 50 * g + 10:
-        return [f"at {t + 300} tap {BUTTON_X[(f - (50 * g + 10)) % 4]} 284"]
-    if f == 45:
-        return [f"at {t + 500} tap 120 256"]
-    if f == 25:
-        return [f"at {t + 1500} shot result.png", f"at {t + 1500} tap 120 292"]
-    if f == 35:
+    frames, points = layout["frames"], layout["stagePoints"]
+    if f == frames["menu"]:
+        return [tap(t + 500, points["menuTest"])]
+    if f == frames["testIntro"]:
+        return [tap(t + 500, points["testIntroStart"])]
+    for game in layout["games"]:
+        if f == game["introFrame"]:
+            return [tap(t + 500, points["introStart"])]
+        if game["firstQuestionFrame"] <= f <= game["lastQuestionFrame"]:
+            right = game["rightButtons"][f - game["firstQuestionFrame"]]
+            return [tap(t + 300, layout["answerButtons"][right - 1])]
+    if f == frames["stepOverHeld"]:
+        return [tap(t + 500, points["stepOverContinue"])]
+    if f == frames["result"]:
+        return [f"at {t + 1500} shot result.png", tap(t + 1500, points["resultContinue"])]
+    if f == frames["sign"]:
         at, lines = t + 500, []
         for c in NAME:
-            x, y = key_place(c)
-            lines.append(f"at {at} tap {x} {y}")
+            lines.append(tap(at, layout["letterKeys"][c]))
             at += 400
-        return lines + [f"at {at} shot sign.png", f"at {at} tap 216 264"]
-    if f == 30:
+        return lines + [f"at {at} shot sign.png", tap(at, points["okKey"])]
+    if f == frames["board"]:
         return [f"at {t + 1500} shot board.png", f"at {t + 2000} quit"]
     return None
 
 
 def main():
     orvel, output, seed = sys.argv[1:4]
-    steps = ["at 3500 tap 120 160"]
+    layout = read_layout(orvel)
+    steps = [tap(3500, layout["stagePoints"]["stageCentre"])]
     with tempfile.TemporaryDirectory() as folder:
         while not steps[-1].endswith("quit"):
             frames = frames_after(orvel, folder, seed, steps)
@@ -84,7 +86,7 @@ def main():
                 # A screen that goes before a step could land on it is passed by.
                 if i + 1 < len(frames) and frames[i + 1][0] <= t + 600:
                     continue
-                chosen = step_for(t, f)
+                chosen = step_for(layout, t, f)
                 if chosen:
                     break
             if not chosen:

@@ -102,31 +102,31 @@ int32_t GameTest::scriptClock() const {
 }
 
 void GameTest::playToMenu() {
-    playToFrame(3, 200);
+    playToFrame(layout::titleScreenFrame, 200);
     tap(stage_point::kTitle);
-    playToFrame(15);
+    playToFrame(layout::menuFrame);
 }
 
 void GameTest::openGame(int32_t g) {
     playToMenu();
     tap(stage_point::kMenuPractice);
-    playToFrame(40);
+    playToFrame(layout::selectFrame);
     tap(stage_point::selectGame(g));
-    playToFrame(50 * g + 8);
+    playToFrame(layout::introFrame(g));
 }
 
 void GameTest::startGame(int32_t g) {
     tap(stage_point::kGameIntroStart);
-    ASSERT_GE(frame(), 50 * g + 10);
-    ASSERT_LE(frame(), 50 * g + 49);
+    ASSERT_GE(frame(), layout::firstQuestionFrame(g));
+    ASSERT_LE(frame(), layout::lastQuestionFrame(g));
 }
 
 void GameTest::toNextQuestion(int32_t g) {
-    for (int32_t i = 0; i < 200 && frame() != 50 * g + 9; ++i)
+    for (int32_t i = 0; i < 200 && frame() != layout::startFrame(g); ++i)
         nextFrame();
-    ASSERT_EQ(frame(), 50 * g + 9);
+    ASSERT_EQ(frame(), layout::startFrame(g));
     nextFrame();
-    ASSERT_GE(frame(), 50 * g + 10);
+    ASSERT_GE(frame(), layout::firstQuestionFrame(g));
 }
 
 void GameTest::stylus(int32_t code, int32_t x, int32_t y) {
@@ -221,12 +221,4 @@ std::string GameTest::savedBoard() const {
 
 void GameTest::saveBoard(const std::string& text) const {
     std::ofstream(folder.path() + "velmar1.txt", std::ios::binary) << text;
-}
-
-stage_point::Point stage_point::letterKey(char letter) {
-    static const char* const rows[3] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    for (int32_t row = 0; row < 3; ++row)
-        for (int32_t i = 0; rows[row][i] != 0; ++i)
-            if (rows[row][i] == letter) return {12 * (row + 1) + 24 * i, 196 + 34 * row};
-    return {0, 0};
 }

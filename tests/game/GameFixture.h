@@ -10,6 +10,7 @@
 #include "engine/IntSprite.h"
 #include "host/HostSystem.h"
 #include "movie/CompiledMovie.h"
+#include "movie/MovieLayout.h"
 #include "platform/Clock.h"
 #include "platform/EventSource.h"
 #include "platform/HeadlessDisplay.h"
@@ -49,40 +50,39 @@ class RunClock final : public platform::Clock {
 // The stage points of the buttons and keys the tests tap: the middle of
 // each one as the score places it.
 namespace stage_point {
-struct Point {
-    int32_t x, y;
-};
-inline constexpr Point kSoundSwitch{8, 9};
-inline constexpr Point kQuit{231, 9};
-inline constexpr Point kTitle{120, 160};
-inline constexpr Point kMenuTest{120, 150};
-inline constexpr Point kMenuPractice{120, 192};
-inline constexpr Point kMenuBoard{120, 234};
-inline constexpr Point kMenuQuit{120, 276};
-inline constexpr Point kTestIntroStart{120, 250};
-inline constexpr Point kTestIntroBack{120, 292};
-inline constexpr Point kResultContinue{120, 292};
-inline constexpr Point kBoardBack{62, 300};
-inline constexpr Point kBoardReset{178, 300};
-inline constexpr Point kSelectBack{120, 302};
-inline constexpr Point kStepOverContinue{120, 256};
-inline constexpr Point kStepOverBack{120, 296};
-inline constexpr Point kGameIntroStart{120, 252};
-inline constexpr Point kGameIntroBack{120, 296};
-inline constexpr Point kQuestionBack{211, 9};
-inline constexpr Point kDel{204, 127};
-inline constexpr Point kOk{216, 264};
+using Point = layout::StagePoint;
+inline constexpr Point kSoundSwitch = layout::soundSwitch.at;
+inline constexpr Point kQuit = layout::quitButton.at;
+inline constexpr Point kTitle = layout::stageCentre;
+inline constexpr Point kMenuTest = layout::menuTest.at;
+inline constexpr Point kMenuPractice = layout::menuPractice.at;
+inline constexpr Point kMenuBoard = layout::menuBoard.at;
+inline constexpr Point kMenuQuit = layout::menuQuit.at;
+inline constexpr Point kTestIntroStart = layout::testIntroStart.at;
+inline constexpr Point kTestIntroBack = layout::testIntroBack.at;
+inline constexpr Point kResultContinue = layout::resultContinue.at;
+inline constexpr Point kBoardBack = layout::boardBack.at;
+inline constexpr Point kBoardReset = layout::boardReset.at;
+inline constexpr Point kSelectBack = layout::selectBack.at;
+inline constexpr Point kStepOverContinue = layout::stepOverContinue.at;
+inline constexpr Point kStepOverBack = layout::stepOverBack.at;
+inline constexpr Point kGameIntroStart = layout::introStart.at;
+inline constexpr Point kGameIntroBack = layout::introBack.at;
+inline constexpr Point kQuestionBack = layout::questionBack.at;
+inline constexpr Point kDel = layout::deleteKey.at;
+inline constexpr Point kOk = layout::okKey.at;
 // The select screen's button of game 1 to 8.
 constexpr Point selectGame(int32_t game) {
-    return {game % 2 == 1 ? 60 : 180, 92 + 56 * ((game - 1) / 2)};
+    return layout::selectButton(game).at;
 }
 // The four answer buttons of the question frames, 1 to 4.
 constexpr Point answer(int32_t button) {
-    constexpr int32_t x[4] = {35, 92, 149, 206};
-    return {x[button - 1], 284};
+    return layout::answerButton(button).at;
 }
-// The key of a capital letter on the name keyboard, in its three rows.
-Point letterKey(char letter);
+// The key of a capital letter on the name keyboard.
+constexpr Point letterKey(char letter) {
+    return layout::letterKeyAt(layout::letterKeyIndex(letter));
+}
 }  // namespace stage_point
 
 // The quiz game as the program plays it, headless: the compiled movie with
@@ -122,7 +122,7 @@ class GameTest : public ::testing::Test {
     // The intro's start: the first question of game g shows.
     void startGame(int32_t g);
     // The right answer button (1 to 4) of the question of game g shown now.
-    int32_t rightButton(int32_t g) const { return (frame() - (50 * g + 10)) % 4 + 1; }
+    int32_t rightButton(int32_t g) const { return layout::rightButton(g, frame()); }
     // Lets an answer's feedback run out until the next question shows.
     void toNextQuestion(int32_t g);
 

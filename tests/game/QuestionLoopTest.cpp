@@ -12,8 +12,14 @@ namespace sp = stage_point;
 
 namespace {
 
-constexpr int32_t kQuestions[9] = {0, 40, 32, 32, 40, 32, 24, 32, 24};
 constexpr int32_t kPoints[9] = {0, 6, 10, 10, 10, 10, 6, 16, 10};
+constexpr int32_t kSign = layout::feedbackSign.channel;
+constexpr int32_t kPointsText = layout::feedbackPoints.channel;
+
+// The sprite of answer button 1 to 4.
+constexpr int32_t buttonChannel(int32_t button) {
+    return layout::answerButton(button).channel;
+}
 
 }  // namespace
 
@@ -23,13 +29,13 @@ TEST_F(QuestionLoopTest, EveryQuestionFrameTakesItsRightButton) {
     for (int32_t g = 1; g <= 8; ++g) {
         openGame(g);
         startGame(g);
-        for (int32_t f = 50 * g + 10; f <= 50 * g + 9 + kQuestions[g]; ++f) {
+        for (int32_t f = layout::firstQuestionFrame(g); f <= layout::lastQuestionFrame(g); ++f) {
             movie->go(Value::fromInteger(f));
             ASSERT_EQ(frame(), f);
             for (int32_t button = 1; button <= 4; ++button) {
                 movieGlobals.feedbackActive = 0;
                 tap(sp::answer(button));
-                EXPECT_EQ(memberOf(65), button == rightButton(g) ? "sign1" : "sign2")
+                EXPECT_EQ(memberOf(kSign), button == rightButton(g) ? "sign1" : "sign2")
                     << "frame " << f << " button " << button;
             }
         }
@@ -50,24 +56,25 @@ TEST_F(QuestionLoopTest, AnswersScoreByGameAndNeverBelowZero) {
             const int32_t k = rightButton(g);
             tap(sp::answer(taps[i] ? k : k % 4 + 1));
             EXPECT_EQ(fieldText("points"), std::to_string(expected[i])) << g << " " << i;
-            EXPECT_EQ(memberOf(27), taps[i] ? "po_1" : "po_2");
+            EXPECT_EQ(memberOf(kPointsText), taps[i] ? "po_1" : "po_2");
             EXPECT_EQ(fieldText(taps[i] ? "po_1" : "po_2"),
                       (taps[i] ? "+" : "-") + std::to_string(taps[i] ? p : p / 2));
             nextFrame();
-            EXPECT_EQ(spriteProp(27, sym("locH")), 185);
-            EXPECT_EQ(spriteProp(65, sym("locH")), 120);
+            EXPECT_EQ(spriteProp(kPointsText, sym("locH")), layout::feedbackPointsShownX);
+            EXPECT_EQ(spriteProp(kSign, sym("locH")), layout::feedbackSignShownX);
             if (g == 6) {
-                // The road's pictures (51 and 52 on every question, more on some).
-                ASSERT_NE(sprite(51), nullptr);
-                for (int32_t channel = 51; channel <= 59; ++channel)
+                // The road's pictures (two on every question, more on some).
+                ASSERT_NE(sprite(layout::firstRoadSceneryChannel), nullptr);
+                for (int32_t channel = layout::firstRoadSceneryChannel;
+                     channel <= layout::lastRoadSceneryChannel; ++channel)
                     if (sprite(channel)) {
                         EXPECT_EQ(spriteProp(channel, sym("blend")), 80) << channel;
                     }
             }
             toNextQuestion(g);
             // The sign and the points text are parked off the stage again.
-            EXPECT_EQ(spriteProp(65, sym("locH")), -120);
-            EXPECT_EQ(spriteProp(27, sym("locH")), 250);
+            EXPECT_EQ(spriteProp(kSign, sym("locH")), layout::feedbackSign.at.x);
+            EXPECT_EQ(spriteProp(kPointsText, sym("locH")), layout::feedbackPoints.at.x);
         }
         tap(sp::kQuestionBack);
     }
@@ -82,11 +89,11 @@ TEST_F(QuestionLoopTest, ASecondTapDuringTheFeedbackOnlyPressesTheButton) {
     EXPECT_EQ(soundsPlaying(), (std::vector<std::string>{"sound_right"}));
     nextFrame();
     stylus(kStylusDown, sp::answer(wrong).x, sp::answer(wrong).y);
-    EXPECT_EQ(memberOf(10 + wrong), "buttom2");
+    EXPECT_EQ(memberOf(buttonChannel(wrong)), "buttom2");
     stylus(kStylusUp, sp::answer(wrong).x, sp::answer(wrong).y);
-    EXPECT_EQ(memberOf(10 + wrong), "buttom_1");
+    EXPECT_EQ(memberOf(buttonChannel(wrong)), "buttom_1");
     EXPECT_EQ(fieldText("points"), "10");
-    EXPECT_EQ(memberOf(65), "sign1");
+    EXPECT_EQ(memberOf(kSign), "sign1");
     // No wrong-answer buzz on channel 2.
     EXPECT_EQ(busyChannels(), (std::vector<int32_t>{3}));
 }
@@ -96,12 +103,12 @@ TEST_F(QuestionLoopTest, APressThatSlidesOffTheButtonShowsItReleased) {
     startGame(1);
     const sp::Point button = sp::answer(rightButton(1));
     stylus(kStylusDown, button.x, button.y);
-    EXPECT_EQ(memberOf(10 + rightButton(1)), "buttom2");
+    EXPECT_EQ(memberOf(buttonChannel(rightButton(1))), "buttom2");
     nextFrame();
-    stylus(kStylusMove, 120, 150);
+    stylus(kStylusMove, layout::stageCentre.x, layout::stageCentre.y);
     nextFrame();
-    EXPECT_EQ(memberOf(10 + rightButton(1)), "buttom_1");
-    stylus(kStylusUp, 120, 150);
+    EXPECT_EQ(memberOf(buttonChannel(rightButton(1))), "buttom_1");
+    stylus(kStylusUp, layout::stageCentre.x, layout::stageCentre.y);
     // The press answered; the release elsewhere changes nothing.
     EXPECT_EQ(fieldText("points"), "6");
 }
@@ -115,36 +122,36 @@ TEST_F(QuestionLoopTest, TimeOverWarnsStopsTheClockAndEndsTheGameAtMinusTwo) {
     EXPECT_EQ(busyChannels(), (std::vector<int32_t>{1}));
     playToScriptClock(50 * 60);
     EXPECT_EQ(fieldText("Time_Left"), "0");
-    EXPECT_EQ(memberOf(65), "t_over");
-    EXPECT_EQ(spriteProp(65, sym("locH")), 120);
+    EXPECT_EQ(memberOf(kSign), "t_over");
+    EXPECT_EQ(spriteProp(kSign, sym("locH")), layout::feedbackSignShownX);
     EXPECT_EQ(soundsPlaying(), (std::vector<std::string>{"timeover"}));
     // After the time-over feedback the next question can still be answered
     // in second -1.
     const int32_t question = frame();
-    for (int32_t i = 0; i < 60 && (frame() == question || frame() == 109); ++i)
+    for (int32_t i = 0; i < 60 && (frame() == question || frame() == layout::startFrame(2)); ++i)
         nextFrame();
     ASSERT_LT(scriptClock(), 52 * 60);
-    ASSERT_GE(frame(), 110);
+    ASSERT_GE(frame(), layout::firstQuestionFrame(2));
     tap(sp::answer(rightButton(2)));
     EXPECT_EQ(fieldText("points"), "10");
     EXPECT_EQ(fieldText("Time_Left"), "0");
-    playToFrame(44, 10);
+    playToFrame(layout::stepOverFrame, 10);
     EXPECT_GE(scriptClock(), 52 * 60);
     EXPECT_EQ(label(), "step_over");
-    playToFrame(45, 2);
-    EXPECT_EQ(memberOf(5), "game2_n");
+    playToFrame(layout::stepOverHeldFrame, 2);
+    EXPECT_EQ(memberOf(layout::stepOverGameNameChannel), "game2_n");
     EXPECT_EQ(fieldText("points"), "10");
 }
 
 TEST_F(QuestionLoopTest, TheStartWaitsForTheStartSoundAndAStalledDeviceOnlyForItsLength) {
-    const int32_t length = soundLengthMilliseconds("gamestart");
+    const int32_t length = soundLengthMilliseconds(textValue("gamestart"));
     // The jingle lasts about 1.2 seconds.
     EXPECT_GT(length, 1100);
     EXPECT_LT(length, 1500);
-    EXPECT_GT(soundLengthMilliseconds("no_sound"), 0);
-    EXPECT_LT(soundLengthMilliseconds("no_sound"), 100);
-    EXPECT_EQ(soundLengthMilliseconds("sign1"), 0);
-    EXPECT_EQ(soundLengthMilliseconds("no member"), 0);
+    EXPECT_GT(soundLengthMilliseconds(textValue("no_sound")), 0);
+    EXPECT_LT(soundLengthMilliseconds(textValue("no_sound")), 100);
+    EXPECT_EQ(soundLengthMilliseconds(textValue("sign1")), 0);
+    EXPECT_EQ(soundLengthMilliseconds(textValue("no member")), 0);
 
     openGame(1);
     uint32_t before = now();
@@ -158,13 +165,13 @@ TEST_F(QuestionLoopTest, TheStartWaitsForTheStartSoundAndAStalledDeviceOnlyForIt
     EXPECT_TRUE(soundsPlaying().empty());
 
     tap(sp::kQuestionBack);
-    playToFrame(3, 10);
+    playToFrame(layout::titleScreenFrame, 10);
     tap(sp::kTitle);
-    playToFrame(15);
+    playToFrame(layout::menuFrame);
     tap(sp::kMenuPractice);
-    playToFrame(40);
+    playToFrame(layout::selectFrame);
     tap(sp::selectGame(1));
-    playToFrame(58);
+    playToFrame(layout::introFrame(1));
     clock.deviceStalled = true;
     before = now();
     startGame(1);
@@ -179,33 +186,35 @@ TEST_F(QuestionLoopTest, AllQuestionsOnceThenANewOrder) {
     startGame(8);
     std::vector<int32_t> shown;
     std::vector<int32_t> framesBetween;
-    for (int32_t i = 0; i <= kQuestions[8]; ++i) {
+    const int32_t questions = layout::questionCount(8);
+    const int32_t between = layout::startFrame(8);
+    for (int32_t i = 0; i <= questions; ++i) {
         shown.push_back(frame());
         tap(sp::answer(rightButton(8)));
-        for (int32_t k = 0; k < 200 && frame() != 409; ++k)
+        for (int32_t k = 0; k < 200 && frame() != between; ++k)
             nextFrame();
         int32_t held = 0;
-        for (; held < 5 && frame() == 409; ++held)
+        for (; held < 5 && frame() == between; ++held)
             nextFrame();
         framesBetween.push_back(held);
     }
     ASSERT_LT(scriptClock(), 50 * 60);
-    std::vector<int32_t> first(shown.begin(), shown.begin() + kQuestions[8]);
+    std::vector<int32_t> first(shown.begin(), shown.begin() + questions);
     std::ranges::sort(first);
-    for (int32_t q = 1; q <= kQuestions[8]; ++q)
-        EXPECT_EQ(first[static_cast<std::size_t>(q - 1)], 409 + q);
+    for (int32_t q = 1; q <= questions; ++q)
+        EXPECT_EQ(first[static_cast<std::size_t>(q - 1)], between + q);
     // After the last question the frame between draws a new order and holds
     // one frame more before its first question.
-    EXPECT_EQ(framesBetween[static_cast<std::size_t>(kQuestions[8] - 1)], 2);
+    EXPECT_EQ(framesBetween[static_cast<std::size_t>(questions - 1)], 2);
     EXPECT_EQ(framesBetween.front(), 1);
-    EXPECT_GE(shown.back(), 410);
-    EXPECT_EQ(fieldText("points"), std::to_string(10 * (kQuestions[8] + 1)));
+    EXPECT_GE(shown.back(), layout::firstQuestionFrame(8));
+    EXPECT_EQ(fieldText("points"), std::to_string(10 * (questions + 1)));
 }
 
 TEST_F(QuestionLoopTest, TheBackButtonLeavesTheGameForTheTitle) {
     openGame(5);
     startGame(5);
     tap(sp::kQuestionBack);
-    EXPECT_EQ(frame(), 2);
+    EXPECT_EQ(frame(), layout::titleFrame);
     EXPECT_FALSE(closeRequested());
 }

@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "movie/MovieConstants.h"
 #include "scripts/MovieGlobals.h"
 #include "tests/game/GameFixture.h"
 #include "values/List.h"
+#include "values/String.h"
 
 namespace sp = stage_point;
 
@@ -40,13 +42,13 @@ class ResultAndBoardTest : public GameTest {
             movieGlobals.gameScores.as<List>()->setAt(scratch, game,
                                                       Value::fromInteger(game == 1 ? total : 0));
         movie->go(Value::fromCString("test_fin"));
-        ASSERT_EQ(frame(), 25);
+        ASSERT_EQ(frame(), layout::resultFrame);
     }
     // From the result screen to the name keyboard.
     void toKeyboard(int32_t total) {
         finishTest(total);
         tap(sp::kResultContinue);
-        ASSERT_EQ(frame(), 35);
+        ASSERT_EQ(frame(), layout::signFrame);
     }
     void type(const std::string& name) {
         for (const char letter : name)
@@ -68,7 +70,7 @@ TEST_F(ResultAndBoardTest, TheResultShowsTheTotalAndItsAge) {
         EXPECT_EQ(fieldText("soc_8"), "0");
         EXPECT_EQ(fieldText("soc_total"), std::to_string(total));
         EXPECT_EQ(fieldText("soc_age"), std::to_string(age)) << total;
-        movie->go(Value::fromInteger(2));
+        movie->go(Value::fromInteger(layout::titleFrame));
     }
 }
 
@@ -87,7 +89,7 @@ TEST_F(ResultAndBoardTest, TheKeyboardTypesDeletesAndRefuses) {
     playToMenu();
     toKeyboard(1500);
     tap(sp::kOk);
-    EXPECT_EQ(frame(), 35);
+    EXPECT_EQ(frame(), layout::signFrame);
     EXPECT_TRUE(playing("sound_x"));
     nextFrame();
     tap(sp::kDel);
@@ -109,12 +111,15 @@ TEST_F(ResultAndBoardTest, TheKeyboardTypesDeletesAndRefuses) {
     EXPECT_EQ(movieGlobals.nameLength, 10);
     tap(sp::kOk);
     EXPECT_TRUE(playing("sound_right"));
-    ASSERT_EQ(frame(), 30);
+    ASSERT_EQ(frame(), layout::boardFrame);
     // The new name first; the eleventh entry (400) is no longer shown.
     EXPECT_EQ(
         fieldText("hi_name"),
         "ZXCVBNMKJH\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\r");
     EXPECT_EQ(fieldText("hi_score"), "1500\r1300\r1200\r1100\r1000\r900\r800\r700\r600\r500\r");
+    // The name and the board's columns were emptied with the movie's shared
+    // empty text, then typed and printed into: the shared text stays empty.
+    EXPECT_EQ(literal("").as<String>()->view(), "");
 }
 
 TEST_F(ResultAndBoardTest, EqualTotalsAreOrderedByName) {
@@ -123,7 +128,7 @@ TEST_F(ResultAndBoardTest, EqualTotalsAreOrderedByName) {
         toKeyboard(1500);
         type(name);
         tap(sp::kOk);
-        ASSERT_EQ(frame(), 30);
+        ASSERT_EQ(frame(), layout::boardFrame);
     }
     EXPECT_EQ(fieldText("hi_name").substr(0, 12), "A\rAB\rB\rVELMA");
     EXPECT_EQ(fieldText("hi_score").substr(0, 20), "1500\r1500\r1500\r1300\r");
@@ -133,14 +138,14 @@ TEST_F(ResultAndBoardTest, TheResetButtonPutsTheDefaultsBackForTheNextSave) {
     saveBoard(boardText(1, {{8000, "ONE"}, {8100, "TWO"}}));
     playToMenu();
     tap(sp::kMenuBoard);
-    ASSERT_EQ(frame(), 30);
+    ASSERT_EQ(frame(), layout::boardFrame);
     EXPECT_EQ(fieldText("hi_name").substr(0, 8), "ONE\rTWO\r");
     tap(sp::kBoardReset);
     EXPECT_EQ(label(), "title");
     EXPECT_TRUE(playing("timeover"));
-    playToFrame(3, 10);
+    playToFrame(layout::titleScreenFrame, 10);
     tap(sp::kTitle);
-    playToFrame(15);
+    playToFrame(layout::menuFrame);
     tap(sp::kMenuBoard);
     EXPECT_EQ(fieldText("hi_name"),
               "VELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\r");
@@ -168,20 +173,20 @@ TEST_F(ResultAndBoardTest, ABoardSavedWithSoundOffStaysSilent) {
     saveBoard(boardText(0, defaultBoard()));
     playToMenu();
     for (const sp::Point button : {sp::kMenuTest, sp::kTestIntroStart}) {
-        EXPECT_EQ(memberOf(29), "sound-off") << frame();
+        EXPECT_EQ(memberOf(layout::soundSwitch.channel), "sound-off") << frame();
         tap(button);
         for (int32_t i = 0; i < 20; ++i)
             nextFrame();
     }
-    ASSERT_EQ(frame(), 58);
-    EXPECT_EQ(memberOf(29), "sound-off");
+    ASSERT_EQ(frame(), layout::introFrame(1));
+    EXPECT_EQ(memberOf(layout::soundSwitch.channel), "sound-off");
     // No wait for a start sound, and no sound on a right answer.
     const uint32_t before = now();
     startGame(1);
     EXPECT_EQ(now(), before);
-    tap(sp::answer((frame() - 60) % 4 + 1));
+    tap(sp::answer(rightButton(1)));
     EXPECT_EQ(fieldText("points"), "6");
-    EXPECT_EQ(memberOf(29), "sound-off");
+    EXPECT_EQ(memberOf(layout::soundSwitch.channel), "sound-off");
     // Only the moments of silence that stop the music reach the device.
     for (int32_t i = 0; i < 10; ++i)
         nextFrame();

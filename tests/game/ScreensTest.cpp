@@ -26,27 +26,29 @@ class ScreensTest : public GameTest {
 TEST_F(ScreensTest, TheLoadingBarGrowsFromItsLeftEdgeForThreeSeconds) {
     const uint32_t start = now();
     nextFrame();
-    ASSERT_EQ(frame(), 1);
+    ASSERT_EQ(frame(), layout::loadingFrame);
     // The score's own width shows until the first frame advance.
     nextFrame();
     int32_t widest = -1;
-    while (frame() == 1) {
-        const int32_t width = spriteProp(7, sym("width"));
+    const int32_t bar = layout::loadingBar.channel;
+    const int32_t left = layout::loadingBar.at.x;
+    while (frame() == layout::loadingFrame) {
+        const int32_t width = spriteProp(bar, sym("width"));
         EXPECT_EQ(width, scriptClock() / 2);
-        EXPECT_EQ(spriteProp(7, sym("left")), 75);
-        EXPECT_EQ(spriteProp(7, sym("right")), 75 + width);
+        EXPECT_EQ(spriteProp(bar, sym("left")), left);
+        EXPECT_EQ(spriteProp(bar, sym("right")), left + width);
         EXPECT_GE(width, widest);
         widest = width;
         nextFrame();
     }
     EXPECT_EQ(widest, 89);
-    EXPECT_EQ(frame(), 2);
+    EXPECT_EQ(frame(), layout::titleFrame);
     EXPECT_GE(scriptClock(), 180);
     EXPECT_NEAR(now() - start, 3000, 2 * kFrameMs);
 }
 
 TEST_F(ScreensTest, EachScreenPlaysItsMusic) {
-    playToFrame(3, 200);
+    playToFrame(layout::titleScreenFrame, 200);
     EXPECT_EQ(soundsPlaying(), Sounds{"title_loop"});
     struct Step {
         std::function<void()> go;
@@ -54,16 +56,16 @@ TEST_F(ScreensTest, EachScreenPlaysItsMusic) {
         const char* music;
     };
     const Step steps[] = {
-        {[this] { tap(sp::kTitle); }, 15, "title_loop"},
-        {[this] { tap(sp::kMenuBoard); }, 30, "show_score"},
-        {[this] { tap(sp::kBoardBack); }, 3, "title_loop"},
-        {[this] { tap(sp::kTitle); }, 15, "title_loop"},
-        {[this] { tap(sp::kMenuTest); }, 20, "intro_loop"},
-        {[this] { tap(sp::kTestIntroStart); }, 58, "intro_loop"},
-        {[this] { goToLabel("test_fin"); }, 25, "title_loop"},
-        {[this] { goToLabel("sign"); }, 35, "show_score"},
-        {[this] { goToLabel("select"); }, 40, "title_loop"},
-        {[this] { goToLabel("step_over"); }, 45, "show_score"},
+        {[this] { tap(sp::kTitle); }, layout::menuFrame, "title_loop"},
+        {[this] { tap(sp::kMenuBoard); }, layout::boardFrame, "show_score"},
+        {[this] { tap(sp::kBoardBack); }, layout::titleScreenFrame, "title_loop"},
+        {[this] { tap(sp::kTitle); }, layout::menuFrame, "title_loop"},
+        {[this] { tap(sp::kMenuTest); }, layout::testIntroFrame, "intro_loop"},
+        {[this] { tap(sp::kTestIntroStart); }, layout::introFrame(1), "intro_loop"},
+        {[this] { goToLabel("test_fin"); }, layout::resultFrame, "title_loop"},
+        {[this] { goToLabel("sign"); }, layout::signFrame, "show_score"},
+        {[this] { goToLabel("select"); }, layout::selectFrame, "title_loop"},
+        {[this] { goToLabel("step_over"); }, layout::stepOverHeldFrame, "show_score"},
     };
     for (const Step& step : steps) {
         step.go();
@@ -101,8 +103,11 @@ TEST_F(ScreensTest, TheSoundSwitchWorksOnEveryScreen) {
     // once, and switching on plays the click but no music.
     playToMenu();
     const std::pair<const char*, int32_t> screens[] = {
-        {"title", 3}, {"menu", 15},   {"test_intro", 20}, {"test_fin", 25}, {"hi-soc", 30},
-        {"sign", 35}, {"select", 40}, {"step_over", 45},  {"game3", 158},   {"game8", 408},
+        {"title", layout::titleScreenFrame},    {"menu", layout::menuFrame},
+        {"test_intro", layout::testIntroFrame}, {"test_fin", layout::resultFrame},
+        {"hi-soc", layout::boardFrame},         {"sign", layout::signFrame},
+        {"select", layout::selectFrame},        {"step_over", layout::stepOverHeldFrame},
+        {"game3", layout::introFrame(3)},       {"game8", layout::introFrame(8)},
     };
     for (const auto& [screen, held] : screens) {
         goToLabel(screen);
@@ -110,12 +115,12 @@ TEST_F(ScreensTest, TheSoundSwitchWorksOnEveryScreen) {
         settle();
         EXPECT_FALSE(soundsPlaying().empty()) << screen;
         tap(sp::kSoundSwitch);
-        EXPECT_EQ(memberOf(29), "sound-off") << screen;
+        EXPECT_EQ(memberOf(layout::soundSwitch.channel), "sound-off") << screen;
         settle();
         EXPECT_TRUE(soundsPlaying().empty()) << screen;
         const std::size_t mark = blocksWritten();
         tap(sp::kSoundSwitch);
-        EXPECT_EQ(memberOf(29), "sound-on") << screen;
+        EXPECT_EQ(memberOf(layout::soundSwitch.channel), "sound-on") << screen;
         settle();
         EXPECT_TRUE(heardSince(mark)) << screen;
         EXPECT_TRUE(soundsPlaying().empty()) << screen;
@@ -124,25 +129,28 @@ TEST_F(ScreensTest, TheSoundSwitchWorksOnEveryScreen) {
     movieGlobals.currentGame = Value::fromInteger(8);
     startGame(8);
     tap(sp::kSoundSwitch);
-    EXPECT_EQ(memberOf(29), "sound-off");
+    EXPECT_EQ(memberOf(layout::soundSwitch.channel), "sound-off");
     EXPECT_EQ(movieGlobals.soundOn->toInteger(), 0);
 }
 
 TEST_F(ScreensTest, TheSelectButtonsFadeInOneAfterAnother) {
     playToMenu();
     tap(sp::kMenuPractice);
-    playToFrame(40);
-    EXPECT_EQ(spriteProp(5, sym("blend")), 100);
-    std::vector<std::vector<int32_t>> blends(14);
+    playToFrame(layout::selectFrame);
+    // The banner before the first button, then the eight buttons.
+    const int32_t banner = layout::firstSelectChannel - 1;
+    const int32_t last = layout::selectButton(layout::kGameCount).channel;
+    EXPECT_EQ(spriteProp(banner, sym("blend")), 100);
+    std::vector<std::vector<int32_t>> blends(static_cast<std::size_t>(last + 1));
     for (int32_t i = 0; i < 50; ++i) {
-        for (int32_t channel = 5; channel <= 13; ++channel)
-            blends[channel].push_back(spriteProp(channel, sym("blend")));
+        for (int32_t channel = banner; channel <= last; ++channel)
+            blends[static_cast<std::size_t>(channel)].push_back(spriteProp(channel, sym("blend")));
         nextFrame();
     }
-    ASSERT_EQ(frame(), 40);
-    for (int32_t channel = 6; channel <= 13; ++channel) {
-        const std::vector<int32_t>& own = blends[channel];
-        const std::vector<int32_t>& before = blends[channel - 1];
+    ASSERT_EQ(frame(), layout::selectFrame);
+    for (int32_t channel = layout::firstSelectChannel; channel <= last; ++channel) {
+        const std::vector<int32_t>& own = blends[static_cast<std::size_t>(channel)];
+        const std::vector<int32_t>& before = blends[static_cast<std::size_t>(channel - 1)];
         // 0, 20, 40, 60, 80, 100 from one frame to the next, then full.
         const auto first = std::ranges::find_if(own, [](int32_t b) { return b > 0; });
         ASSERT_NE(first, own.end()) << channel;
@@ -151,7 +159,7 @@ TEST_F(ScreensTest, TheSelectButtonsFadeInOneAfterAnother) {
         // which the one before it became full, never earlier.
         ASSERT_GE(at, 1u);
         EXPECT_EQ(before[at], 100) << channel;
-        if (channel > 6) {
+        if (channel > layout::firstSelectChannel) {
             EXPECT_LT(before[at - 1], 100) << channel;
         }
         for (std::size_t k = 0; k < 5 && at + k < own.size(); ++k)
@@ -168,37 +176,37 @@ TEST_F(ScreensTest, BackButtonsAndTheStepOverScreenFollowTheMode) {
         int32_t frame;
     };
     const Case cases[] = {
-        {"test intro back", [this] { tap(sp::kMenuTest); }, sp::kTestIntroBack, 2},
-        {"board back", [this] { tap(sp::kMenuBoard); }, sp::kBoardBack, 2},
-        {"select back", [this] { tap(sp::kMenuPractice); }, sp::kSelectBack, 2},
+        {"test intro back", [this] { tap(sp::kMenuTest); }, sp::kTestIntroBack, layout::titleFrame},
+        {"board back", [this] { tap(sp::kMenuBoard); }, sp::kBoardBack, layout::titleFrame},
+        {"select back", [this] { tap(sp::kMenuPractice); }, sp::kSelectBack, layout::titleFrame},
         {"game intro back, single game",
          [this] {
              tap(sp::kMenuPractice);
-             playToFrame(40);
+             playToFrame(layout::selectFrame);
              tap(sp::selectGame(4));
          },
-         sp::kGameIntroBack, 40},
+         sp::kGameIntroBack, layout::selectFrame},
         {"game intro back, test",
          [this] {
              tap(sp::kMenuTest);
-             playToFrame(20);
+             playToFrame(layout::testIntroFrame);
              tap(sp::kTestIntroStart);
          },
-         sp::kGameIntroBack, 2},
+         sp::kGameIntroBack, layout::titleFrame},
         {"step over continue, single game",
          [this] {
              tap(sp::kMenuPractice);
-             playToFrame(40);
+             playToFrame(layout::selectFrame);
              tap(sp::selectGame(6));
              goToLabel("step_over");
          },
-         sp::kStepOverContinue, 40},
+         sp::kStepOverContinue, layout::selectFrame},
         {"step over back, test",
          [this] {
              tap(sp::kMenuTest);
              goToLabel("step_over");
          },
-         sp::kStepOverBack, 2},
+         sp::kStepOverBack, layout::titleFrame},
     };
     for (const Case& c : cases) {
         playToMenu();
@@ -207,7 +215,7 @@ TEST_F(ScreensTest, BackButtonsAndTheStepOverScreenFollowTheMode) {
             nextFrame();
         tap(c.button);
         EXPECT_EQ(frame(), c.frame) << c.what;
-        movie->go(Value::fromInteger(2));
+        movie->go(Value::fromInteger(layout::titleFrame));
     }
     // A single game keeps its number past the step-over screen.
     EXPECT_EQ(movieGlobals.currentGame->toInteger(), 6);
@@ -215,13 +223,13 @@ TEST_F(ScreensTest, BackButtonsAndTheStepOverScreenFollowTheMode) {
 
 TEST_F(ScreensTest, ATapOnAnIntroAnimationChangesNothing) {
     openGame(1);
-    movie->go(Value::fromInteger(50));
+    movie->go(Value::fromInteger(layout::gameFrame(1)));
     const Sounds before = soundsPlaying();
-    // The fake button lies where the intro's back button will stand.
-    tap(120, 280);
+    // The placeholder lies where the intro's back button will stand.
+    tap(layout::introBack.at);
     EXPECT_EQ(soundsPlaying(), before);
-    EXPECT_EQ(frame(), 50);
-    playToFrame(58, 20);
+    EXPECT_EQ(frame(), layout::gameFrame(1));
+    playToFrame(layout::introFrame(1), 20);
     EXPECT_EQ(movieGlobals.currentGame->toInteger(), 1);
 }
 
@@ -231,7 +239,7 @@ TEST_F(ScreensTest, EveryButtonTakesATapAtItsMiddle) {
     constexpr int32_t kTaps = 32 | 64;
     constexpr int32_t kMouseEvents = 32 | 64 | 128 | 256 | 512;
     playToMenu();
-    for (int32_t f = 2; f <= movie->lastFrame; ++f) {
+    for (int32_t f = layout::titleFrame; f <= movie->lastFrame; ++f) {
         movie->go(Value::fromInteger(f));
         ASSERT_EQ(frame(), f);
         for (int32_t channel = 1; channel < movie->channelCount; ++channel) {

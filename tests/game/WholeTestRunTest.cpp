@@ -20,37 +20,39 @@ constexpr int32_t kGamePoints[] = {45, 75, 75, 75, 75, 45, 120, 75};
 // keyboard, the board, and quit, which leaves the saved board.
 class WholeTestRunTest : public GameTest {
   protected:
-    bool onQuestion(int32_t g) const { return frame() >= 50 * g + 10 && frame() <= 50 * g + 49; }
+    bool onQuestion(int32_t g) const {
+        return frame() >= layout::firstQuestionFrame(g) && frame() <= layout::gameEndFrame(g);
+    }
 
     void answer(int32_t g, bool right) {
         const int32_t k = rightButton(g);
         tap(sp::answer(right ? k : k % 4 + 1));
-        EXPECT_EQ(memberOf(65), right ? "sign1" : "sign2");
+        EXPECT_EQ(memberOf(layout::feedbackSign.channel), right ? "sign1" : "sign2");
         toNextQuestion(g);
     }
 };
 
 TEST_F(WholeTestRunTest, TheTestFromTitleToTheSavedBoard) {
-    playToFrame(3, 200);  // the loading bar lets go after three seconds
+    playToFrame(layout::titleScreenFrame, 200);  // the loading bar lets go after three seconds
     tap(sp::kTitle);
-    playToFrame(15);
+    playToFrame(layout::menuFrame);
     EXPECT_EQ(label(), "menu");
     tap(sp::kMenuTest);
-    playToFrame(20);
+    playToFrame(layout::testIntroFrame);
     tap(sp::kTestIntroStart);
-    for (int32_t g = 1; g <= 8; ++g) {
-        playToFrame(50 * g + 8);
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
+        playToFrame(layout::introFrame(g));
         EXPECT_EQ(label(), "game" + std::to_string(g));
         tap(sp::kGameIntroStart);
         ASSERT_TRUE(onQuestion(g)) << g;
         for (const bool right : kPattern)
             answer(g, right);
-        playToFrame(45, 2000);  // time over, then the step-over screen
+        playToFrame(layout::stepOverHeldFrame, 2000);  // time over, then the step-over screen
         EXPECT_EQ(fieldText("points"), std::to_string(kGamePoints[g - 1])) << g;
-        EXPECT_EQ(memberOf(8), g == 8 ? "con3" : "con2");
+        EXPECT_EQ(memberOf(layout::stepOverContinueCaption), g == 8 ? "con3" : "con2");
         tap(sp::kStepOverContinue);
     }
-    ASSERT_EQ(frame(), 25);
+    ASSERT_EQ(frame(), layout::resultFrame);
     EXPECT_EQ(label(), "test_fin");
     for (int32_t g = 1; g <= 8; ++g)
         EXPECT_EQ(fieldText(("soc_" + std::to_string(g)).c_str()),
@@ -58,17 +60,17 @@ TEST_F(WholeTestRunTest, TheTestFromTitleToTheSavedBoard) {
     EXPECT_EQ(fieldText("soc_total"), "585");
     EXPECT_EQ(fieldText("soc_age"), "43");
     tap(sp::kResultContinue);
-    ASSERT_EQ(frame(), 35);
+    ASSERT_EQ(frame(), layout::signFrame);
     tap(sp::letterKey('B'));
     tap(sp::letterKey('A'));
     EXPECT_EQ(fieldText("sign_name"), "BA");
     tap(sp::kOk);
-    ASSERT_EQ(frame(), 30);
+    ASSERT_EQ(frame(), layout::boardFrame);
     EXPECT_EQ(fieldText("hi_name"),
               "VELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rBA\rVELMAR\r");
     EXPECT_EQ(fieldText("hi_score"), "1300\r1200\r1100\r1000\r900\r800\r700\r600\r585\r500\r");
     tap(sp::kBoardBack);
-    playToFrame(3);
+    playToFrame(layout::titleScreenFrame);
     tap(sp::kQuit);
     EXPECT_TRUE(closeRequested());
     std::string board;

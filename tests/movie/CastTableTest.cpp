@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "movie/MemberNames.h"
 #include "movie/MovieTables.h"
 
 namespace {
@@ -96,58 +97,61 @@ TEST(CastTable, SortsItsMembersIntoTheFiveKinds) {
 }
 
 TEST(CastTable, NamesItsScriptsAndMarksTheMovieScript) {
-    const std::map<int32_t, std::string> names = {{1, "game_running"},
-                                                  {2, "game start"},
-                                                  {3, ""},
-                                                  {4, "answer_buttom"},
-                                                  {5, ""},
-                                                  {6, "title screen"},
-                                                  {7, "game_select"},
-                                                  {8, "show_gameType"},
-                                                  {9, "sound_switch"},
-                                                  {10, "quit_buttom"},
-                                                  {11, "rotate_text"},
-                                                  {12, "road_way"},
-                                                  {13, "flashing_clock"},
-                                                  {14, "Buttom"},
-                                                  {15, "test_f"},
-                                                  {16, "slow_Fade-in"},
-                                                  {17, "fake_buttom"},
-                                                  {18, "prepare_hi-soc_board"},
-                                                  {19, "sign_buttom"},
-                                                  {291, ""}};
+    const std::map<int32_t, std::string> names = {
+        {member::gameRunning, "game_running"},
+        {member::gameStart, "game start"},
+        {member::movieScript, ""},
+        {member::answerButtom, "answer_buttom"},
+        {member::loopFrame, ""},
+        {member::titleScreen, "title screen"},
+        {member::gameSelect, "game_select"},
+        {member::showGameType, "show_gameType"},
+        {member::soundSwitch, "sound_switch"},
+        {member::quitButtom, "quit_buttom"},
+        {member::rotateText, "rotate_text"},
+        {member::roadWay, "road_way"},
+        {member::flashingClock, "flashing_clock"},
+        {member::buttom, "Buttom"},
+        {member::testF, "test_f"},
+        {member::slowFadeIn, "slow_Fade-in"},
+        {member::fakeButtom, "fake_buttom"},
+        {member::prepareHiSocBoard, "prepare_hi-soc_board"},
+        {member::signButtom, "sign_buttom"},
+        {member::loadingBar, ""}};
     for (auto [num, name] : names) {
         const CastRecord* r = record(num);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->name, name) << num;
-        EXPECT_EQ(r->scriptKind, num == 3 ? 2 : 1) << num;
+        EXPECT_EQ(r->scriptKind, num == member::movieScript ? 2 : 1) << num;
     }
 }
 
 TEST(CastTable, GivesTheBitmapsTheirNamesDepthsAlphaAndRegistrationPoints) {
     std::map<int32_t, std::string> named = {
-        {22, "buttom_1"}, {23, "buttom2"}, {24, "Q"},        {25, "sound-on"}, {26, "sound-off"},
-        {27, "sign1"},    {28, "sign2"},   {29, "num_0"},    {192, "arr1"},    {193, "arr2"},
-        {234, "t_over"},  {288, "OK"},     {293, "maximage"}};
+        {member::buttom1, "buttom_1"}, {member::buttom2, "buttom2"},    {member::q, "Q"},
+        {member::soundOn, "sound-on"}, {member::soundOff, "sound-off"}, {member::sign1, "sign1"},
+        {member::sign2, "sign2"},      {member::num0, "num_0"},         {member::arr1, "arr1"},
+        {member::arr2, "arr2"},        {member::tOver, "t_over"},       {member::ok, "OK"},
+        {member::maximage, "maximage"}};
     for (int32_t i = 1; i <= 20; ++i)
-        named[30 + i] = "num_" + std::to_string(i);
+        named[member::num(i)] = "num_" + std::to_string(i);
     for (int32_t g = 1; g <= 8; ++g)
-        named[60 + g] = "game" + std::to_string(g);
+        named[member::game(g)] = "game" + std::to_string(g);
     for (int32_t i = 1; i <= 4; ++i) {
-        named[100 + i] = "club" + std::to_string(i);
-        named[104 + i] = "fruit" + std::to_string(i);
+        named[member::club(i)] = "club" + std::to_string(i);
+        named[member::fruit(i)] = "fruit" + std::to_string(i);
     }
     const char* keys[27] = {"Q", "W", "E", "R", "T", "Y",   "U", "I", "O", "P", "A", "S", "D", "F",
                             "G", "H", "J", "K", "L", "DEL", "Z", "X", "C", "V", "B", "N", "M"};
     for (int32_t i = 0; i < 27; ++i)
-        named[261 + i] = keys[i];
+        named[member::key(i)] = keys[i];
     const std::set<int32_t> alpha = {24,  25,  26,  27,  28,  101, 102, 103, 104,
                                      105, 106, 107, 108, 192, 193, 230, 234};
     int32_t unnamed = 0, centred = 0, depth16 = 0;
     for (const CastRecord& r : castTable) {
         if (r.kind != MemberKind::bitmap) continue;
         const int32_t n = r.memberNum;
-        if (n == 230) {
+        if (n == member::owl) {
             EXPECT_STRNE(r.name, "");
         } else if (named.count(n)) {
             EXPECT_EQ(r.name, named[n]) << n;
@@ -170,12 +174,12 @@ TEST(CastTable, GivesTheBitmapsTheirNamesDepthsAlphaAndRegistrationPoints) {
     EXPECT_EQ(unnamed, 100);
     EXPECT_EQ(depth16, 157);
     EXPECT_EQ(centred, 168);
-    const CastRecord* stage = record(21);
+    const CastRecord* stage = record(member::background);
     EXPECT_EQ(stage->width, 240);
     EXPECT_EQ(stage->height, 320);
     EXPECT_EQ(stage->regX, 120);
     EXPECT_EQ(stage->regY, 160);
-    for (int32_t n : {294, 295}) {
+    for (int32_t n : {member::loadingTrack, member::loadingFill}) {
         const CastRecord* bar = record(n);
         EXPECT_EQ(bar->width, 90);
         EXPECT_EQ(bar->height, 2);
@@ -185,10 +189,13 @@ TEST(CastTable, GivesTheBitmapsTheirNamesDepthsAlphaAndRegistrationPoints) {
 }
 
 TEST(CastTable, GivesTheTextsTheirNamesAndColours) {
-    std::map<int32_t, std::string> named = {
-        {77, "con1"}, {78, "con2"}, {79, "con3"}, {80, "con2a"}, {90, "con2b"}};
+    std::map<int32_t, std::string> named = {{member::con1, "con1"},
+                                            {member::con2, "con2"},
+                                            {member::con3, "con3"},
+                                            {member::con2a, "con2a"},
+                                            {member::con2b, "con2b"}};
     for (int32_t g = 1; g <= 8; ++g)
-        named[300 + g] = "game" + std::to_string(g) + "_n";
+        named[member::gameName(g)] = "game" + std::to_string(g) + "_n";
     std::map<int32_t, int32_t> colours;
     int32_t unnamed = 0;
     for (const CastRecord& r : castTable) {
@@ -203,10 +210,10 @@ TEST(CastTable, GivesTheTextsTheirNamesAndColours) {
         colours,
         (std::map<int32_t, int32_t>{
             {0, 38}, {0xFFFFFF, 8}, {0xCC00FF, 1}, {0x808080, 1}, {0xFF0033, 1}, {0x999999, 1}}));
-    EXPECT_EQ(record(151)->color, 0xCC00FF);
-    EXPECT_EQ(record(196)->color, 0x808080);
-    EXPECT_EQ(record(228)->color, 0xFF0033);
-    EXPECT_EQ(record(292)->color, 0x999999);
+    EXPECT_EQ(record(member::wellDone)->color, 0xCC00FF);
+    EXPECT_EQ(record(member::freeMemoryCaption)->color, 0x808080);
+    EXPECT_EQ(record(member::hurry)->color, 0xFF0033);
+    EXPECT_EQ(record(member::loading)->color, 0x999999);
 }
 
 TEST(CastTable, HoldsTheFieldRowsOfTheMovie) {
@@ -215,20 +222,22 @@ TEST(CastTable, HoldsTheFieldRowsOfTheMovie) {
         const char* style;
         const char* name;
     };
-    std::vector<Row> rows = {{55, 52, 37, 0x000000, 37, 1, 30, "plain", "Time_Left"},
-                             {56, 49, 23, 0x0066FF, 23, 1, 18, "plain", "points"},
-                             {109, 40, 20, 0x00AA00, 20, 1, 16, "bold", "po_1"},
-                             {110, 40, 20, 0xFF0000, 20, 1, 16, "bold", "po_2"},
-                             {195, 48, 13, 0xFF0000, 13, 1, 10, "plain", "FREE"},
-                             {249, 86, 40, 0xCC0000, 40, 1, 32, "plain", "soc_total"},
-                             {250, 24, 18, 0x0066FF, 18, 1, 14, "plain", "soc_age"},
-                             {251, 104, 220, 0x0066FF, 20, 0, 16, "plain", "hi_name"},
-                             {252, 44, 220, 0x0066FF, 20, 1, 16, "plain", "hi_score"},
-                             {256, 155, 30, 0xA6CAF0, 30, 1, 24, "plain", "sign_name"}};
+    std::vector<Row> rows = {
+        {member::timeLeft, 52, 37, 0x000000, 37, 1, 30, "plain", "Time_Left"},
+        {member::points, 49, 23, 0x0066FF, 23, 1, 18, "plain", "points"},
+        {member::po1, 40, 20, 0x00AA00, 20, 1, 16, "bold", "po_1"},
+        {member::po2, 40, 20, 0xFF0000, 20, 1, 16, "bold", "po_2"},
+        {member::freeMemory, 48, 13, 0xFF0000, 13, 1, 10, "plain", "FREE"},
+        {member::socTotal, 86, 40, 0xCC0000, 40, 1, 32, "plain", "soc_total"},
+        {member::socAge, 24, 18, 0x0066FF, 18, 1, 14, "plain", "soc_age"},
+        {member::hiName, 104, 220, 0x0066FF, 20, 0, 16, "plain", "hi_name"},
+        {member::hiScore, 44, 220, 0x0066FF, 20, 1, 16, "plain", "hi_score"},
+        {member::signName, 155, 30, 0xA6CAF0, 30, 1, 24, "plain", "sign_name"}};
     static std::string socNames[8];
     for (int32_t i = 0; i < 8; ++i) {
         socNames[i] = "soc_" + std::to_string(i + 1);
-        rows.push_back({241 + i, 40, 23, 0x0066FF, 23, 1, 18, "plain", socNames[i].c_str()});
+        rows.push_back(
+            {member::soc(i + 1), 40, 23, 0x0066FF, 23, 1, 18, "plain", socNames[i].c_str()});
     }
     for (const Row& row : rows) {
         const CastRecord* r = record(row.num);
@@ -251,16 +260,24 @@ TEST(CastTable, HoldsTheFieldRowsOfTheMovie) {
 
 TEST(CastTable, HoldsTheSoundRowsWithTheirStorage) {
     const std::map<int32_t, std::pair<std::string, bool>> sounds = {
-        {197, {"no_sound", false}},     {201, {"timeover1", false}}, {202, {"sound_right", false}},
-        {203, {"sound_x", false}},      {204, {"timeover", false}},  {205, {"title_loop", true}},
-        {206, {"show_score", false}},   {207, {"intro_loop", true}}, {208, {"buttom_back", false}},
-        {209, {"buttom_sound", false}}, {210, {"gamestart", false}}};
+        {member::noSound, {"no_sound", false}},
+        {member::timeover1, {"timeover1", false}},
+        {member::soundRight, {"sound_right", false}},
+        {member::soundX, {"sound_x", false}},
+        {member::timeover, {"timeover", false}},
+        {member::titleLoop, {"title_loop", true}},
+        {member::showScore, {"show_score", false}},
+        {member::introLoop, {"intro_loop", true}},
+        {member::buttomBack, {"buttom_back", false}},
+        {member::buttomSound, {"buttom_sound", false}},
+        {member::gamestart, {"gamestart", false}}};
     for (const auto& [num, row] : sounds) {
         const CastRecord* r = record(num);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->name, row.first);
         EXPECT_EQ(r->loop, row.second ? 1 : 0) << num;
-        const bool stored = num == 201 || num == 205 || num == 207;
+        const bool stored =
+            num == member::timeover1 || num == member::titleLoop || num == member::introLoop;
         EXPECT_EQ(r->packedSize == r->unpackedSize, stored) << num;
     }
 }
@@ -275,13 +292,14 @@ TEST(CastTable, LaysTheMediaEntriesBackToBackInMemberOrder) {
         EXPECT_EQ(r.mediaOffset, offset) << r.memberNum;
         EXPECT_GT(r.unpackedSize, 0);
         const bool stored = r.packedSize == r.unpackedSize;
-        EXPECT_EQ(stored, r.memberNum == 201 || r.memberNum == 205 || r.memberNum == 207)
+        EXPECT_EQ(stored, r.memberNum == member::timeover1 || r.memberNum == member::titleLoop ||
+                              r.memberNum == member::introLoop)
             << r.memberNum;
         offset += r.packedSize;
         ++entries;
     }
     EXPECT_EQ(entries, 256);
-    EXPECT_EQ(record(21)->mediaOffset, 4);
+    EXPECT_EQ(record(member::background)->mediaOffset, 4);
     EXPECT_EQ(offset, kExpectedMediaSize - 4);
 }
 

@@ -5,7 +5,9 @@
 #include "engine/Member.h"
 #include "imaging/IntImage.h"
 #include "movie/CompiledMovie.h"
+#include "movie/MemberNames.h"
 #include "movie/MovieConstants.h"
+#include "movie/MovieLayout.h"
 #include "movie/MovieTables.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
@@ -45,14 +47,14 @@ TEST_F(CompiledMovieTest, BuildsTheCastTheScoreAndTheLabelsAndAcceptsItsMedia) {
     EXPECT_EQ(movie->cast.members.size(), 276u);
     EXPECT_EQ(movie->memberByNumber(20, 1), nullptr);
     EXPECT_EQ(movie->memberByNumber(57, 1), nullptr);
-    ASSERT_NE(movie->memberByNumber(308, 1), nullptr);
-    EXPECT_EQ(movie->memberByNumber(21, 1)->type, sym("bitmap"));
+    ASSERT_NE(movie->memberByNumber(member::gameName(8), 1), nullptr);
+    EXPECT_EQ(movie->memberByNumber(member::background, 1)->type, sym("bitmap"));
     ASSERT_EQ(movie->score.size(), static_cast<size_t>(kScoreRecordCount));
     for (size_t i = 0; i < movie->score.size(); ++i) {
         EXPECT_EQ(movie->score[i]->id, scoreTable[i].spanId);
     }
-    EXPECT_EQ(movie->markerFrame(Value::fromCString("game8")), 400);
-    EXPECT_EQ(movie->markerFrame(Value::fromCString("step_over")), 44);
+    EXPECT_EQ(movie->markerFrame(Value::fromCString("game8")), layout::gameFrame(8));
+    EXPECT_EQ(movie->markerFrame(Value::fromCString("step_over")), layout::stepOverFrame);
     EXPECT_EQ(movie->stageWidth, 240);
     EXPECT_EQ(movie->tempo, 30);
     EXPECT_EQ(movie->lastFrame, 449);

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "movie/MemberNames.h"
+#include "movie/MovieLayout.h"
 #include "movie/MovieTables.h"
 
 namespace {
@@ -146,14 +148,22 @@ TEST(ScoreTable, HoldsTheTellingRowsWordForWord) {
 }
 
 TEST(ScoreTable, PutsTheFrameScriptsOfTheFramePlanInChannelZero) {
-    std::vector<std::tuple<int32_t, int32_t, int32_t>> expected = {
-        {1, 1, 291},  {3, 3, 6},   {15, 15, 5}, {20, 20, 5}, {25, 25, 15},
-        {30, 30, 18}, {35, 35, 5}, {40, 40, 5}, {45, 45, 5}};
-    const int32_t questions[9] = {0, 40, 32, 32, 40, 32, 24, 32, 24};
-    for (int32_t g = 1; g <= 8; ++g) {
-        expected.push_back({50 * g + 8, 50 * g + 8, 5});
-        expected.push_back({50 * g + 9, 50 * g + 9, 2});
-        expected.push_back({50 * g + 10, 50 * g + 9 + questions[g], 1});
+    using namespace layout;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> expected;
+    for (const auto& [frame, script] : {std::pair{loadingFrame, member::loadingBar},
+                                        {titleScreenFrame, member::titleScreen},
+                                        {menuFrame, member::loopFrame},
+                                        {testIntroFrame, member::loopFrame},
+                                        {resultFrame, member::testF},
+                                        {boardFrame, member::prepareHiSocBoard},
+                                        {signFrame, member::loopFrame},
+                                        {selectFrame, member::loopFrame},
+                                        {stepOverHeldFrame, member::loopFrame}})
+        expected.push_back({frame, frame, script});
+    for (int32_t g = 1; g <= kGameCount; ++g) {
+        expected.push_back({introFrame(g), introFrame(g), member::loopFrame});
+        expected.push_back({startFrame(g), startFrame(g), member::gameStart});
+        expected.push_back({firstQuestionFrame(g), lastQuestionFrame(g), member::gameRunning});
     }
     std::sort(expected.begin(), expected.end());
     std::vector<std::tuple<int32_t, int32_t, int32_t>> got;
@@ -161,7 +171,7 @@ TEST(ScoreTable, PutsTheFrameScriptsOfTheFramePlanInChannelZero) {
         if (r.channel != 0) continue;
         EXPECT_EQ(r.wordCount, 4);
         got.push_back({r.startFrame, r.endFrame, program(r)[3]});
-        EXPECT_LT(r.endFrame, 434);
+        EXPECT_LE(r.endFrame, layout::lastQuestionFrame(layout::kGameCount));
     }
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, expected);
@@ -187,36 +197,51 @@ TEST(ScoreTable, UsesTheMovieChannelsAndMembers) {
 }
 
 TEST(ScoreTable, LaysOutTheFirstQuestionFrameAndTheChannelsEveryGameShares) {
-    // Frame 60: (channel, member, locH, locV) of the spans showing there.
-    const std::map<int32_t, std::tuple<int32_t, int32_t, int32_t>> frame60 = {
-        {1, {21, 120, 160}},  {2, {30, 120, 48}},   {3, {301, 10, 42}},   {4, {55, 117, 34}},
-        {5, {56, 182, 41}},   {10, {91, 5, 239}},   {11, {22, 35, 284}},  {12, {22, 92, 284}},
-        {13, {22, 149, 284}}, {14, {22, 206, 284}}, {15, {31, 33, 284}},  {16, {32, 92, 283}},
-        {17, {33, 148, 283}}, {18, {34, 205, 283}}, {27, {109, 250, 71}}, {28, {76, 211, 9}},
-        {29, {25, 8, 9}},     {30, {24, 231, 9}},   {31, {31, 53, 160}},  {32, {51, 87, 160}},
-        {33, {29, 121, 160}}, {34, {53, 157, 160}}, {35, {54, 191, 160}}, {65, {27, -120, 164}},
-        {66, {195, 15, -14}}};
+    // The first question frame: (channel, member, locH, locV) of the spans
+    // showing there.
+    using layout::Placed;
+    const int32_t question = layout::firstQuestionFrame(1);
+    std::map<int32_t, std::tuple<int32_t, int32_t, int32_t>> expected = {
+        {1, {member::background, 120, 160}},    {2, {member::questionBar, 120, 48}},
+        {3, {member::gameName(1), 10, 42}},     {4, {member::timeLeft, 117, 34}},
+        {5, {member::points, 182, 41}},         {10, {member::instruction(1), 5, 239}},
+        {31, {member::num(1), 53, 160}},        {32, {member::plus, 87, 160}},
+        {33, {member::num0, 121, 160}},         {34, {member::equals, 157, 160}},
+        {35, {member::questionMark, 191, 160}}, {66, {member::freeMemory, 15, -14}}};
+    for (int32_t b = 1; b <= layout::kAnswerButtons; ++b) {
+        const Placed button = layout::answerButton(b);
+        const layout::StagePoint number = layout::answerNumber(b);
+        expected[button.channel] = {member::buttom1, button.at.x, button.at.y};
+        expected[layout::firstAnswerNumberChannel + b - 1] = {member::num(b), number.x, number.y};
+    }
+    for (const auto& [placed, shown] : {std::pair{layout::feedbackPoints, member::po1},
+                                        {layout::questionBack, member::backToTitle},
+                                        {layout::soundSwitch, member::soundOn},
+                                        {layout::quitButton, member::q},
+                                        {layout::feedbackSign, member::sign1}})
+        expected[placed.channel] = {shown, placed.at.x, placed.at.y};
     std::map<int32_t, std::tuple<int32_t, int32_t, int32_t>> got;
     for (const ScoreRecord& r : scoreTable) {
-        if (r.channel == 0 || r.startFrame > 60 || r.endFrame < 60) continue;
+        if (r.channel == 0 || r.startFrame > question || r.endFrame < question) continue;
         const std::vector<int32_t> p = program(r);
         got[r.channel] = {p[3], p[5], p[7]};
     }
-    EXPECT_EQ(got, frame60);
-    for (int32_t g = 1; g <= 8; ++g) {
-        const int32_t first = 50 * g + 10, last = 50 * g + 49;
+    EXPECT_EQ(got, expected);
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
+        const int32_t first = layout::firstQuestionFrame(g), last = layout::gameEndFrame(g);
         std::map<int32_t, int32_t> shared;  // channel -> member over the question frames
         for (const ScoreRecord& r : scoreTable) {
             if (r.startFrame == first && r.endFrame == last) shared[r.channel] = program(r)[3];
         }
-        EXPECT_EQ(shared[65], 27) << g;
-        EXPECT_EQ(shared[27], 109) << g;
-        for (int32_t c = 11; c <= 14; ++c)
-            EXPECT_EQ(shared[c], 22) << g;
+        EXPECT_EQ(shared[layout::feedbackSign.channel], member::sign1) << g;
+        EXPECT_EQ(shared[layout::feedbackPoints.channel], member::po1) << g;
+        for (int32_t b = 1; b <= layout::kAnswerButtons; ++b)
+            EXPECT_EQ(shared[layout::answerButton(b).channel], member::buttom1) << g;
     }
-    EXPECT_EQ(std::make_tuple(span(9).startFrame, span(9).endFrame, span(9).channel),
-              std::make_tuple(2, 449, 30));
-    EXPECT_EQ(program(span(9))[3], 24);
+    const ScoreRecord& quit = span(layout::span::quitButton);
+    EXPECT_EQ(std::make_tuple(quit.startFrame, quit.endFrame, quit.channel),
+              std::make_tuple(layout::titleFrame, layout::lastFrame, layout::quitButton.channel));
+    EXPECT_EQ(program(quit)[3], member::q);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "movie/MovieLayout.h"
 #include "scripts/MovieSymbolIds.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
@@ -21,8 +22,8 @@ TEST_F(AnimationTest, RotateTextTurnsAndStartsAgainOnlyAtAWholeCircle) {
     // beginSprite draws a direction of 1 or 2 and a step of 2 or 4.
     std::set<std::pair<int32_t, int32_t>> drawn;
     for (int32_t run = 0; run < 40; ++run) {
-        goTo(2);
-        goTo(208);
+        goTo(layout::titleFrame);
+        goTo(layout::introFrame(4));
         drawn.insert({property(9, movieSymbol::rotationdir), property(9, movieSymbol::ro)});
     }
     EXPECT_EQ(drawn, (std::set<std::pair<int32_t, int32_t>>{{1, 2}, {1, 4}, {2, 2}, {2, 4}}));
@@ -36,8 +37,8 @@ TEST_F(AnimationTest, RotateTextTurnsAndStartsAgainOnlyAtAWholeCircle) {
     const Case cases[] = {
         {1, 0.0f, 356.0f, 0.0f}, {2, 0.0f, -356.0f, 0.0f}, {1, 0.5f, 356.5f, 360.5f}};
     for (const Case& c : cases) {
-        goTo(2);
-        goTo(208);
+        goTo(layout::titleFrame);
+        goTo(layout::introFrame(4));
         behaviour(9)->setProp(movieSymbol::rotationdir, Value::fromInteger(c.direction));
         behaviour(9)->setProp(movieSymbol::ro, Value::fromInteger(4));
         sprite(9)->setProp(sym("rotation"), Value::fromFloat(c.start));
@@ -50,7 +51,7 @@ TEST_F(AnimationTest, RotateTextTurnsAndStartsAgainOnlyAtAWholeCircle) {
 }
 
 TEST_F(AnimationTest, SlowFadeInAddsTenPercentAFrameUntilFull) {
-    goTo(2);
+    goTo(layout::titleFrame);
     std::vector<int32_t> blends{spriteIntProp(2, sym("blend"))};
     for (int32_t frame = 0; frame < 12; ++frame) {
         nextFrame();
@@ -69,7 +70,7 @@ TEST_F(AnimationTest, RoadWayAndFlashingClockFollowTheScriptClock) {
         int32_t expected;
     };
     // The road sign: 3 pixels lower for the ticks 11 to 19 of every 20.
-    goTo(310);
+    goTo(layout::firstQuestionFrame(6));
     EXPECT_EQ(property(35, movieSymbol::orilocv), 0);
     int32_t base = (movie->timer() / 20 + 2) * 20;
     for (const Step& step :
@@ -78,7 +79,7 @@ TEST_F(AnimationTest, RoadWayAndFlashingClockFollowTheScriptClock) {
         EXPECT_EQ(spriteIntProp(35, sym("locV")), step.expected) << step.phase;
     }
     // The clock: shown for the ticks 0 to 20 of every 40.
-    goTo(358);
+    goTo(layout::introFrame(7));
     EXPECT_EQ(spriteIntProp(18, sym("blend")), 0);
     base = (movie->timer() / 40 + 2) * 40;
     for (const Step& step :

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "movie/MovieConstants.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/MovieSymbolIds.h"
@@ -53,6 +54,8 @@ TEST_F(GameStateTest, StartMovieSetsTheDefaultsOfAFirstRun) {
               "[#score: 9300, #name: \"VELMAR\"], [#score: 9400, #name: \"VELMAR\"], "
               "[#score: 9500, #name: \"VELMAR\"], [#score: 9600, #name: \"VELMAR\"]]]");
     EXPECT_FALSE(g.scoreBoard.as<List>()->isSorted());
+    // The game holds the movie's shared constant 1 itself.
+    EXPECT_EQ(g.currentGame.operator->(), literal(1).operator->());
 }
 
 TEST_F(GameStateTest, GenquestionDrawsEveryQuestionOnce) {
@@ -109,6 +112,8 @@ TEST_F(GameStateTest, PsoundPlaysOnlyWithSoundOn) {
 }
 
 TEST(ScoreBoardReadBackTest, DamagedEntriesBecomeDefaultsAndGoodOnesStay) {
+    // The board's keys and default name are the movie's constants.
+    assignMovieConstants();
     const Value score = Value::fromSymbol(sym("score"));
     const Value name = Value::fromSymbol(sym("name"));
     // Twelve entries, some of them damaged: only ten come back.

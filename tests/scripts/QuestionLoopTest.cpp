@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Movie.h"
+#include "movie/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/QuestionLoop.h"
 #include "sound/SoundMixer.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr int32_t kMouseDown = 32;
 constexpr int32_t kMouseUp = 64;
 constexpr int32_t kBeginSprite = 1;
+constexpr int32_t kSign = layout::feedbackSign.channel;
+constexpr int32_t kPointsText = layout::feedbackPoints.channel;
 
 int32_t scoreOf(int32_t game) {
     return movieGlobals.gameScores.as<List>()->elementAt(game)->toInteger();
@@ -27,16 +30,19 @@ class QuestionLoopTest : public QuizScoreTest {
     // Starts game g from its intro frame with the start button.
     void startGame(int32_t g) {
         movieGlobals.currentGame = Value::fromInteger(g);
-        goTo(50 * g + 8);
+        goTo(layout::introFrame(g));
         sounds.clear();
-        ASSERT_TRUE(sendToSprite(4, kMouseUp));
+        ASSERT_TRUE(sendToSprite(layout::introStart.channel, kMouseUp));
     }
 
-    // The answer button (channel) that is right on the current frame.
+    // The answer button (channel) that is right on the current frame, and
+    // the one after it.
     int32_t rightChannel(int32_t g) const {
-        return 10 + (movie->currentFrame - (50 * g + 10)) % 4 + 1;
+        return layout::answerButton(layout::rightButton(g, movie->currentFrame)).channel;
     }
-    int32_t wrongChannel(int32_t g) const { return 11 + (rightChannel(g) - 10) % 4; }
+    int32_t wrongChannel(int32_t g) const {
+        return layout::answerButton(layout::rightButton(g, movie->currentFrame) % 4 + 1).channel;
+    }
 };
 
 TEST_F(QuestionLoopTest, TheStartButtonGoesToTheFirstQuestion) {
@@ -50,12 +56,12 @@ TEST_F(QuestionLoopTest, TheStartButtonGoesToTheFirstQuestion) {
     EXPECT_EQ(movieGlobals.questionIndex->toInteger(), 1);
     EXPECT_EQ(movie->timer(), 0);
     const int32_t first = movieGlobals.questionList.as<List>()->elementAt(1)->toInteger();
-    EXPECT_EQ(movie->currentFrame, first + 59);
+    EXPECT_EQ(movie->currentFrame, first + layout::startFrame(1));
     EXPECT_EQ(movie->fieldText("points"), "0");
     // The question frame's first exitFrame writes the time.
     movie->setField("Time_Left", "");
     nextFrame();
-    EXPECT_EQ(movie->currentFrame, first + 59);
+    EXPECT_EQ(movie->currentFrame, first + layout::startFrame(1));
     EXPECT_EQ(movie->fieldText("Time_Left"), "50");
     EXPECT_NE(movie->fieldText("FREE"), "");
 }
@@ -71,10 +77,10 @@ TEST_F(QuestionLoopTest, ARightAnswerScoresOnceAndTheFeedbackLeadsToTheNextQuest
     EXPECT_EQ(movie->fieldText("points"), "6");
     EXPECT_EQ(movie->fieldText("po_1"), "+6");
     EXPECT_EQ(spriteMemberName(right), "buttom2");
-    EXPECT_EQ(spriteMemberName(65), "sign1");
-    EXPECT_EQ(spriteMemberName(27), "po_1");
-    EXPECT_EQ(spriteIntProp(65, sym("locH")), 120);
-    EXPECT_EQ(spriteIntProp(27, sym("locH")), 185);
+    EXPECT_EQ(spriteMemberName(kSign), "sign1");
+    EXPECT_EQ(spriteMemberName(kPointsText), "po_1");
+    EXPECT_EQ(spriteIntProp(kSign, sym("locH")), layout::feedbackSignShownX);
+    EXPECT_EQ(spriteIntProp(kPointsText, sym("locH")), layout::feedbackPointsShownX);
     EXPECT_EQ(sounds, (SoundLog{{3, "sound_right"}}));
     sendToSprite(right, kMouseUp);
     EXPECT_EQ(spriteMemberName(right), "buttom_1");
@@ -89,19 +95,19 @@ TEST_F(QuestionLoopTest, ARightAnswerScoresOnceAndTheFeedbackLeadsToTheNextQuest
     advanceTicks(12);
     nextFrame();
     EXPECT_EQ(movie->currentFrame, question);
-    EXPECT_EQ(spriteIntProp(65, sym("blend")), 0);
-    EXPECT_EQ(spriteIntProp(27, sym("blend")), 20);
+    EXPECT_EQ(spriteIntProp(kSign, sym("blend")), 0);
+    EXPECT_EQ(spriteIntProp(kPointsText, sym("blend")), 20);
     advanceTicks(10);
     nextFrame();
-    EXPECT_EQ(spriteIntProp(65, sym("blend")), 100);
+    EXPECT_EQ(spriteIntProp(kSign, sym("blend")), 100);
     // More than 50 ticks: the signs park and the next question comes.
     advanceTicks(30);
     nextFrame();
     EXPECT_EQ(movieGlobals.feedbackActive, 0);
-    EXPECT_EQ(movie->currentFrame, 59);
+    EXPECT_EQ(movie->currentFrame, layout::startFrame(1));
     nextFrame();
     const int32_t second = movieGlobals.questionList.as<List>()->elementAt(2)->toInteger();
-    EXPECT_EQ(movie->currentFrame, second + 59);
+    EXPECT_EQ(movie->currentFrame, second + layout::startFrame(1));
     EXPECT_EQ(movieGlobals.questionIndex->toInteger(), 2);
 }
 
@@ -139,11 +145,16 @@ TEST_F(QuestionLoopTest, TheFeedbackSignBlinksOnItsBoundaryTicksAndEndsAfterFift
 }
 
 TEST_F(QuestionLoopTest, EveryQuestionFrameHasItsRightButton) {
-    // The right button cycles 1, 2, 3, 4 over the question frames.
-    const std::pair<int32_t, int32_t> cases[] = {{63, 14},  {60, 11},  {61, 12},  {99, 14},
-                                                 {110, 11}, {141, 14}, {433, 14}, {362, 13}};
-    for (const auto& [frame, channel] : cases) {
-        const int32_t game = (frame - 10) / 50;
+    // The right button cycles 1, 2, 3, 4 over the question frames: (game,
+    // question, its right button).
+    const struct {
+        int32_t game, question, button;
+    } cases[] = {{1, 4, 4}, {1, 1, 1},  {1, 2, 2},  {1, 40, 4},
+                 {2, 1, 1}, {2, 32, 4}, {8, 24, 4}, {7, 3, 3}};
+    for (const auto& c : cases) {
+        const int32_t game = c.game;
+        const int32_t frame = layout::startFrame(game) + c.question;
+        const int32_t channel = layout::answerButton(c.button).channel;
         movieGlobals.currentGame = Value::fromInteger(game);
         movieGlobals.feedbackActive = 0;
         Value scratch;
@@ -168,17 +179,17 @@ TEST_F(QuestionLoopTest, AWrongAnswerLosesHalfAndStopsAtZero) {
         movieGlobals.feedbackActive = 0;
         Value scratch;
         movieGlobals.gameScores.as<List>()->setAt(scratch, c.game, Value::fromInteger(c.before));
-        goTo(50 * c.game + 10);
+        goTo(layout::firstQuestionFrame(c.game));
         sounds.clear();
-        ASSERT_TRUE(sendToSprite(12, kMouseDown));
+        ASSERT_TRUE(sendToSprite(layout::answerButton(2).channel, kMouseDown));
         EXPECT_EQ(scoreOf(c.game), c.after) << c.game << " " << c.before;
         EXPECT_EQ(movie->fieldText("po_2"), c.loss);
         EXPECT_EQ(movie->fieldText("points"), std::to_string(c.after));
-        EXPECT_EQ(spriteMemberName(65), "sign2");
+        EXPECT_EQ(spriteMemberName(kSign), "sign2");
         EXPECT_EQ(sounds, (SoundLog{{2, "sound_x"}}));
     }
     // Game 6 dims its picture sprites after an answer.
-    EXPECT_EQ(spriteIntProp(55, sym("blend")), 80);
+    EXPECT_EQ(spriteIntProp(layout::firstRoadSceneryChannel + 4, sym("blend")), 80);
 }
 
 TEST_F(QuestionLoopTest, TimeOverThenTheStepOverScreen) {
@@ -196,8 +207,8 @@ TEST_F(QuestionLoopTest, TimeOverThenTheStepOverScreen) {
     nextFrame();
     EXPECT_EQ(movie->fieldText("Time_Left"), "0");
     EXPECT_EQ(movieGlobals.feedbackActive, 1);
-    EXPECT_EQ(spriteMemberName(65), "t_over");
-    EXPECT_EQ(spriteIntProp(65, sym("locH")), 120);
+    EXPECT_EQ(spriteMemberName(kSign), "t_over");
+    EXPECT_EQ(spriteIntProp(kSign, sym("locH")), layout::feedbackSignShownX);
     EXPECT_EQ(sounds, (SoundLog{{1, "timeover"}}));
     const int32_t question = movie->currentFrame;
     advanceTicks(40);
@@ -208,9 +219,9 @@ TEST_F(QuestionLoopTest, TimeOverThenTheStepOverScreen) {
     // and the next question can still be answered.
     advanceTicks(51 * 60 - movie->timer() + 45);
     nextFrame();
-    EXPECT_EQ(movie->currentFrame, 59);
+    EXPECT_EQ(movie->currentFrame, layout::startFrame(1));
     nextFrame();
-    EXPECT_GT(movie->currentFrame, 59);
+    EXPECT_GT(movie->currentFrame, layout::startFrame(1));
     EXPECT_EQ(movie->fieldText("Time_Left"), "0");
     const int32_t right = rightChannel(1);
     ASSERT_TRUE(sendToSprite(right, kMouseDown));
@@ -218,27 +229,27 @@ TEST_F(QuestionLoopTest, TimeOverThenTheStepOverScreen) {
     // Second -2: the step-over screen.
     advanceTicks(52 * 60 - movie->timer());
     nextFrame();
-    EXPECT_EQ(movie->currentFrame, 44);
+    EXPECT_EQ(movie->currentFrame, layout::stepOverFrame);
 }
 
 TEST_F(QuestionLoopTest, AllQuestionsAskedDrawsANewOrder) {
     startGame(8);
     movieGlobals.questionIndex = Value::fromInteger(24);
-    goTo(409);
+    goTo(layout::startFrame(8));
     nextFrame();
     EXPECT_EQ(movieGlobals.questionIndex->toInteger(), 0);
-    EXPECT_EQ(movie->currentFrame, 409);
+    EXPECT_EQ(movie->currentFrame, layout::startFrame(8));
     EXPECT_EQ(movieGlobals.questionList.as<List>()->size(), 24);
     nextFrame();
     const int32_t first = movieGlobals.questionList.as<List>()->elementAt(1)->toInteger();
-    EXPECT_EQ(movie->currentFrame, first + 409);
+    EXPECT_EQ(movie->currentFrame, first + layout::startFrame(8));
 }
 
 TEST_F(QuestionLoopTest, SoundOffStartsWithoutASound) {
     movieGlobals.soundOn = Value::fromInteger(0);
     startGame(3);
     EXPECT_TRUE(sounds.empty());
-    EXPECT_GT(movie->currentFrame, 159);
+    EXPECT_GT(movie->currentFrame, layout::startFrame(3));
     ASSERT_TRUE(sendToSprite(rightChannel(3), kMouseDown));
     EXPECT_EQ(scoreOf(3), 10);
     EXPECT_TRUE(sounds.empty());
@@ -263,7 +274,7 @@ TEST_F(QuestionLoopTest, TheStartWaitsForTheStartSoundButNotForAStalledDevice) {
     EXPECT_LE(waited, kStartSoundUnknownLengthMs + 5);
     // The clock starts after the wait, and the first question shows.
     EXPECT_EQ(movie->timer(), 0);
-    EXPECT_GT(movie->currentFrame, 59);
+    EXPECT_GT(movie->currentFrame, layout::startFrame(1));
     // An idle channel is not waited for.
     mixer.stopChannel(1);
     const int32_t idle = Movie::clockMilliseconds();
@@ -276,8 +287,8 @@ TEST_F(QuestionLoopTest, TheStartWaitsForTheStartSoundButNotForAStalledDevice) {
 
 TEST_F(QuestionLoopTest, TheBackButtonLeavesTheGame) {
     startGame(2);
-    ASSERT_TRUE(sendToSprite(28, kMouseUp));
+    ASSERT_TRUE(sendToSprite(layout::questionBack.channel, kMouseUp));
     EXPECT_EQ(sounds.back(), (std::pair<int32_t, std::string>{3, "buttom_back"}));
-    EXPECT_EQ(movie->currentFrame, 2);
+    EXPECT_EQ(movie->currentFrame, layout::titleFrame);
     (void)kBeginSprite;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ScriptInstance.h"
+#include "movie/MemberNames.h"
+#include "movie/MovieLayout.h"
 #include "scripts/MovieSymbolIds.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptFactories.h"
@@ -21,8 +23,13 @@ struct ClassRow {
 
 // Every script member with the event mask of its class.
 constexpr std::array<ClassRow, 20> classRows{{
-    {1, 8},  {2, 8},  {3, 0},  {4, 608}, {5, 9},  {6, 73}, {7, 72},   {8, 1},  {9, 65},  {10, 64},
-    {11, 9}, {12, 9}, {13, 9}, {14, 65}, {15, 9}, {16, 9}, {17, 864}, {18, 9}, {19, 64}, {291, 9},
+    {member::gameRunning, 8},    {member::gameStart, 8},    {member::movieScript, 0},
+    {member::answerButtom, 608}, {member::loopFrame, 9},    {member::titleScreen, 73},
+    {member::gameSelect, 72},    {member::showGameType, 1}, {member::soundSwitch, 65},
+    {member::quitButtom, 64},    {member::rotateText, 9},   {member::roadWay, 9},
+    {member::flashingClock, 9},  {member::buttom, 65},      {member::testF, 9},
+    {member::slowFadeIn, 9},     {member::fakeButtom, 864}, {member::prepareHiSocBoard, 9},
+    {member::signButtom, 64},    {member::loadingBar, 9},
 }};
 
 ScriptInstance& instanceOf(const Value& value) {
@@ -64,7 +71,8 @@ TEST(ScriptFactoryTest, EveryScriptMemberGetsItsClassWithItsMask) {
 }
 
 TEST(ScriptFactoryTest, SpanBehaviorsFollowTheTable) {
-    const Value both = makeSpanBehaviors(52, 12);
+    const int32_t continueChannel = layout::resultContinue.channel;
+    const Value both = makeSpanBehaviors(layout::span::resultContinue, continueChannel);
     ASSERT_EQ(both.ilk(), sym("list"));
     const List& list = *both.as<List>();
     ASSERT_EQ(list.size(), 2);
@@ -73,12 +81,13 @@ TEST(ScriptFactoryTest, SpanBehaviorsFollowTheTable) {
     EXPECT_NE(dynamic_cast<ButtonScript*>(list.elementAt(1).object()), nullptr);
     EXPECT_NE(dynamic_cast<SlowFadeInScript*>(list.elementAt(2).object()), nullptr);
     for (int32_t i = 1; i <= 2; ++i) {
-        EXPECT_EQ(instanceOf(list.elementAt(i)).spriteNum, 12);
+        EXPECT_EQ(instanceOf(list.elementAt(i)).spriteNum, continueChannel);
         EXPECT_EQ(list.elementAt(i)->refCount(), 2);  // the list's and the one just read
     }
-    const Value show = makeSpanBehaviors(128, 5);
+    const Value show =
+        makeSpanBehaviors(layout::span::stepOverGameName, layout::stepOverGameNameChannel);
     EXPECT_NE(dynamic_cast<ShowGameTypeScript*>(show.as<List>()->elementAt(1).object()), nullptr);
-    for (const int32_t none : {0, 2, 8, 10, 2815, 9999, -1})
+    for (const int32_t none : {0, 2, 8, 10, layout::span::lastSpan, 9999, -1})
         EXPECT_TRUE(makeSpanBehaviors(none, 1).isVoid()) << none;
 }
 
@@ -98,29 +107,38 @@ TEST(ScriptFactoryTest, TheTableHoldsEachMembersRows) {
     }
     EXPECT_EQ(ids.size(), 349u);
     EXPECT_EQ(instances, 353);
-    const std::map<int32_t, int32_t> expected{{1, 8},   {2, 8},  {4, 32},  {5, 13}, {6, 1},
-                                              {7, 8},   {8, 1},  {9, 1},   {10, 9}, {11, 134},
-                                              {12, 24}, {13, 2}, {14, 28}, {15, 1}, {16, 44},
-                                              {17, 9},  {18, 1}, {19, 28}, {291, 1}};
+    const std::map<int32_t, int32_t> expected{
+        {member::gameRunning, 8},       {member::gameStart, 8},
+        {member::answerButtom, 32},     {member::loopFrame, 13},
+        {member::titleScreen, 1},       {member::gameSelect, 8},
+        {member::showGameType, 1},      {member::soundSwitch, 1},
+        {member::quitButtom, 9},        {member::rotateText, 134},
+        {member::roadWay, 24},          {member::flashingClock, 2},
+        {member::buttom, 28},           {member::testF, 1},
+        {member::slowFadeIn, 44},       {member::fakeButtom, 9},
+        {member::prepareHiSocBoard, 1}, {member::signButtom, 28},
+        {member::loadingBar, 1}};
     EXPECT_EQ(rowsByMember, expected);
     // Spot checks across the table: span id, then its first member.
-    for (const auto& [span, member] :
-         std::initializer_list<std::pair<int32_t, int32_t>>{{1, 291},
-                                                            {11, 6},
-                                                            {15, 9},
-                                                            {41, 15},
-                                                            {64, 18},
-                                                            {81, 19},
-                                                            {108, 19},
-                                                            {163, 4},
-                                                            {166, 4},
-                                                            {161, 1},
-                                                            {1108, 11},
-                                                            {1499, 11},
-                                                            {2228, 12},
-                                                            {2284, 13},
-                                                            {2634, 10},
-                                                            {2628, 4}}) {
+    namespace span = layout::span;
+    const span::Game& game8 = span::game(8);
+    for (const auto& [span, member] : std::initializer_list<std::pair<int32_t, int32_t>>{
+             {span::loadingBar, member::loadingBar},
+             {span::titleScreen, member::titleScreen},
+             {span::soundSwitch, member::soundSwitch},
+             {span::resultScript, member::testF},
+             {span::boardScript, member::prepareHiSocBoard},
+             {span::keys.first, member::signButtom},
+             {span::keys.first + span::keys.count - 1, member::signButtom},
+             {span::game(1).firstAnswer, member::answerButtom},
+             {span::game(1).firstAnswer + 3, member::answerButtom},
+             {span::game(1).questionScript, member::gameRunning},
+             {span::introTurningLetters[0], member::rotateText},
+             {span::turningLetters.back(), member::rotateText},
+             {span::roadMarks.back(), member::roadWay},
+             {span::questionClock, member::flashingClock},
+             {game8.questionBack, member::quitButtom},
+             {game8.firstAnswer + 3, member::answerButtom}}) {
         const Value behaviors = makeSpanBehaviors(span, 1);
         ASSERT_EQ(behaviors.ilk(), sym("list")) << span;
         Value expectedInstance;

@@ -7,6 +7,9 @@
 #include "platform/ProgramFolder.h"
 
 #include "engine/ScriptMember.h"
+#include "movie/MemberNames.h"
+#include "movie/MovieConstants.h"
+#include "movie/MovieLayout.h"
 #include "movie/MovieSymbolTable.h"
 #include "movie/MovieTables.h"
 #include "scripts/MovieGlobals.h"
@@ -65,13 +68,21 @@ ScriptTestMovie::ScriptTestMovie() {
     // The script members, as the quiz game's cast has them (3 is the movie
     // script), then the movie handlers.
     for (const int32_t script :
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 291})
-        addMember(new ScriptMember(script, 1, script == 3 ? 2 : 1, String()));
+         {member::gameRunning,   member::gameStart,    member::movieScript,
+          member::answerButtom,  member::loopFrame,    member::titleScreen,
+          member::gameSelect,    member::showGameType, member::soundSwitch,
+          member::quitButtom,    member::rotateText,   member::roadWay,
+          member::flashingClock, member::buttom,       member::testF,
+          member::slowFadeIn,    member::fakeButtom,   member::prepareHiSocBoard,
+          member::signButtom,    member::loadingBar})
+        addMember(new ScriptMember(script, 1, script == member::movieScript ? 2 : 1, String()));
     for (const MarkerRecord& marker : markerTable)
         addMarker(marker.frame, String(marker.label));
     for (const MovieHandlerRecord& handler : movieHandlerTable)
         registerMovieHandler(handler.symbol, handler.castLibNum, handler.memberNum);
     nextSymbolId = kFirstRuntimeSymbol;
+    // The literals the scripts compare with and store.
+    assignMovieConstants();
 }
 
 Value ScriptTestMovie::spanBehaviors(int32_t spanId, int32_t channel) {
@@ -233,61 +244,90 @@ struct SpanRow {
 // (ids from 5000 on carry no behaviour). Per game g the frames are 50g + 8
 // (intro), 50g + 9 (between questions) and the question frames after it.
 std::vector<SpanRow> quizSpans() {
+    using namespace layout;
+    const int32_t last = lastFrame;
     std::vector<SpanRow> rows{
-        {1, 1, 1, 0, nullptr, 291},         {5000, 1, 1, 7, "picture", 0},
-        {9, 2, 449, 30, "picture", 0},      {11, 3, 3, 0, nullptr, 6},
-        {5001, 3, 3, 4, "picture", 0},      {15, 3, 449, 29, "sound-on", 0},
-        {21, 15, 15, 0, nullptr, 5},        {23, 15, 15, 5, "picture", 0},
-        {24, 15, 15, 6, "picture", 0},      {25, 15, 15, 7, "picture", 0},
-        {26, 15, 15, 8, "picture", 0},      {33, 20, 20, 0, nullptr, 5},
-        {35, 20, 20, 5, "picture", 0},      {37, 20, 20, 7, "picture", 0},
-        {41, 25, 25, 0, nullptr, 15},       {52, 25, 25, 12, "picture", 0},
-        {64, 30, 30, 0, nullptr, 18},       {66, 30, 30, 3, "picture", 0},
-        {68, 30, 30, 5, "picture", 0},      {78, 35, 35, 0, nullptr, 5},
-        {113, 40, 40, 0, nullptr, 5},       {5002, 40, 40, 5, "picture", 0},
-        {123, 40, 40, 14, "picture", 0},    {5003, 44, 44, 0, nullptr, 16},
-        {128, 44, 45, 5, "picture", 0},     {130, 44, 44, 7, "picture", 0},
-        {131, 45, 45, 0, nullptr, 5},       {132, 45, 45, 7, "picture", 0},
-        {5004, 45, 45, 8, "con1", 0},       {134, 45, 45, 9, "picture", 0},
-        {5005, 45, 45, 10, "picture", 0},   {7, 2, 15, 2, "picture", 0},
-        {1108, 200, 208, 9, "picture", 0},  {2059, 310, 310, 35, "picture", 0},
-        {2248, 350, 358, 18, "picture", 0},
+        {span::loadingBar, loadingFrame, loadingFrame, 0, nullptr, member::loadingBar},
+        {5000, loadingFrame, loadingFrame, loadingBar.channel, "picture", 0},
+        {span::quitButton, titleFrame, last, quitButton.channel, "picture", 0},
+        {span::titleScreen, titleScreenFrame, titleScreenFrame, 0, nullptr, member::titleScreen},
+        {5001, titleScreenFrame, titleScreenFrame, titlePrompt.channel, "picture", 0},
+        {span::soundSwitch, titleScreenFrame, last, soundSwitch.channel, "sound-on", 0},
+        {span::menuScript, menuFrame, menuFrame, 0, nullptr, member::loopFrame},
+        {span::testIntroScript, testIntroFrame, testIntroFrame, 0, nullptr, member::loopFrame},
+        {span::testIntroStart, testIntroFrame, testIntroFrame, testIntroStart.channel, "picture",
+         0},
+        {span::testIntroBack, testIntroFrame, testIntroFrame, testIntroBack.channel, "picture", 0},
+        {span::resultScript, resultFrame, resultFrame, 0, nullptr, member::testF},
+        {span::resultContinue, resultFrame, resultFrame, resultContinue.channel, "picture", 0},
+        {span::boardScript, boardFrame, boardFrame, 0, nullptr, member::prepareHiSocBoard},
+        {span::boardBack, boardFrame, boardFrame, boardBack.channel, "picture", 0},
+        {span::boardReset, boardFrame, boardFrame, boardReset.channel, "picture", 0},
+        {span::signScript, signFrame, signFrame, 0, nullptr, member::loopFrame},
+        {span::selectScript, selectFrame, selectFrame, 0, nullptr, member::loopFrame},
+        {5002, selectFrame, selectFrame, firstSelectChannel - 1, "picture", 0},
+        {span::selectBack, selectFrame, selectFrame, selectBack.channel, "picture", 0},
+        {5003, stepOverFrame, stepOverFrame, 0, nullptr, member::slowFadeIn},
+        {span::stepOverGameName, stepOverFrame, stepOverHeldFrame, stepOverGameNameChannel,
+         "picture", 0},
+        {span::stepOverPlaceholder, stepOverFrame, stepOverFrame, stepOverContinue.channel,
+         "picture", 0},
+        {span::stepOverScript, stepOverHeldFrame, stepOverHeldFrame, 0, nullptr, member::loopFrame},
+        {span::stepOverContinue, stepOverHeldFrame, stepOverHeldFrame, stepOverContinue.channel,
+         "picture", 0},
+        {5004, stepOverHeldFrame, stepOverHeldFrame, stepOverContinueCaption, "con1", 0},
+        {span::stepOverBack, stepOverHeldFrame, stepOverHeldFrame, stepOverBack.channel, "picture",
+         0},
+        {5005, stepOverHeldFrame, stepOverHeldFrame, stepOverBackCaption, "picture", 0},
+        {span::titleLogo, titleFrame, menuFrame, 2, "picture", 0},
+        {span::introTurningLetters[0], gameFrame(4), introFrame(4), 9, "picture", 0},
+        {span::roadMarks[0], firstQuestionFrame(6), firstQuestionFrame(6), 35, "picture", 0},
+        {span::introClock, gameFrame(7), introFrame(7), 18, "picture", 0},
     };
-    // The keyboard: Q, A and B on channels 4 to 6, the other letter keys
-    // showing Q, then DEL and OK.
-    for (int32_t key = 0; key < 28; ++key) {
-        const int32_t channel = key < 25 ? key + 4 : key + 6;
+    for (int32_t i = 0; i < span::menuButtons.count; ++i) {
+        rows.push_back({span::menuButtons.first + i, menuFrame, menuFrame,
+                        menuButtons[static_cast<std::size_t>(i)].channel, "picture", 0});
+    }
+    // The keyboard: Q, A and B on its first three keys, the other letter
+    // keys showing Q, then DEL and OK.
+    for (int32_t key = 0; key < kLetterKeys; ++key) {
         const char* letter = key == 1 ? "A" : key == 2 ? "B" : "Q";
-        rows.push_back({81 + key, 35, 35, channel, key < 26 ? letter : "picture", 0});
+        rows.push_back(
+            {span::keys.first + key, signFrame, signFrame, letterKeyChannel(key), letter, 0});
     }
-    for (int32_t button = 0; button < 8; ++button)
-        rows.push_back({115 + button, 40, 40, 6 + button, "picture", 0});
-    const int32_t loopIds[] = {151, 392, 827, 1117, 1518, 2033, 2253, 2613};
-    const int32_t startIds[] = {156, 397, 832, 1122, 1523, 2038, 2258, 2618};
-    const int32_t runningIds[] = {161, 402, 837, 1127, 1528, 2043, 2263, 2623};
-    const int32_t answerIds[] = {163, 404, 839, 1130, 1530, 2045, 2265, 2625};
-    const int32_t backIds[] = {172, 413, 848, 1139, 1539, 2054, 2282, 2634};
-    const int32_t buttonIds[] = {152, 393, 828, 1118, 1519, 2034, 2254, 2614};
-    const int32_t questions[] = {40, 32, 32, 40, 32, 24, 32, 24};
-    for (int32_t g = 1; g <= 8; ++g) {
-        const auto i = static_cast<std::size_t>(g - 1);
-        const int32_t intro = 50 * g + 8;
-        const int32_t first = 50 * g + 10;
-        const int32_t last = 50 * g + 9 + questions[i];
-        rows.push_back({loopIds[i], intro, intro, 0, nullptr, 5});
-        rows.push_back({buttonIds[i], intro, intro, 4, "picture", 0});
-        rows.push_back({buttonIds[i] + 2, intro, intro, 6, "picture", 0});
-        rows.push_back({startIds[i], intro + 1, intro + 1, 0, nullptr, 2});
-        rows.push_back({runningIds[i], first, last, 0, nullptr, 1});
-        for (int32_t button = 0; button < 4; ++button)
-            rows.push_back({answerIds[i] + button, first, 50 * g + 49, 11 + button, "buttom_1", 0});
-        rows.push_back({6000 + g, first, last, 27, "picture", 0});
-        rows.push_back({backIds[i], first, 50 * g + 49, 28, "picture", 0});
-        rows.push_back({6100 + g, first, last, 65, "picture", 0});
+    rows.push_back(
+        {span::keys.first + kLetterKeys, signFrame, signFrame, deleteKey.channel, "picture", 0});
+    rows.push_back(
+        {span::keys.first + kLetterKeys + 1, signFrame, signFrame, okKey.channel, "picture", 0});
+    for (int32_t g = 1; g <= kGameCount; ++g) {
+        rows.push_back({span::selectButtons.first + g - 1, selectFrame, selectFrame,
+                        selectButton(g).channel, "picture", 0});
     }
-    // Game 6 dims its channels 51 to 59 after an answer.
-    for (int32_t channel = 51; channel <= 59; ++channel)
-        rows.push_back({6200 + channel, 310, 333, channel, "picture", 0});
+    for (int32_t g = 1; g <= kGameCount; ++g) {
+        const span::Game& ids = span::game(g);
+        const int32_t intro = introFrame(g);
+        const int32_t first = firstQuestionFrame(g);
+        const int32_t lastQuestion = lastQuestionFrame(g);
+        rows.push_back({ids.introScript, intro, intro, 0, nullptr, member::loopFrame});
+        rows.push_back({ids.introStart, intro, intro, introStart.channel, "picture", 0});
+        rows.push_back({ids.introBack, intro, intro, introBack.channel, "picture", 0});
+        rows.push_back(
+            {ids.startScript, startFrame(g), startFrame(g), 0, nullptr, member::gameStart});
+        rows.push_back({ids.questionScript, first, lastQuestion, 0, nullptr, member::gameRunning});
+        for (int32_t button = 1; button <= kAnswerButtons; ++button) {
+            rows.push_back({ids.firstAnswer + button - 1, first, gameEndFrame(g),
+                            answerButton(button).channel, "buttom_1", 0});
+        }
+        rows.push_back({6000 + g, first, lastQuestion, feedbackPoints.channel, "picture", 0});
+        rows.push_back(
+            {ids.questionBack, first, gameEndFrame(g), questionBack.channel, "picture", 0});
+        rows.push_back({6100 + g, first, lastQuestion, feedbackSign.channel, "picture", 0});
+    }
+    // The forked road dims its scenery after an answer.
+    for (int32_t channel = firstRoadSceneryChannel; channel <= lastRoadSceneryChannel; ++channel) {
+        rows.push_back(
+            {6200 + channel, firstQuestionFrame(6), lastQuestionFrame(6), channel, "picture", 0});
+    }
     std::stable_sort(rows.begin(), rows.end(), [](const SpanRow& a, const SpanRow& b) {
         return a.startFrame != b.startFrame ? a.startFrame < b.startFrame : a.channel < b.channel;
     });

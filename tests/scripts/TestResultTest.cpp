@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "movie/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/TestResult.h"
@@ -9,11 +10,13 @@
 namespace {
 
 constexpr int32_t kMouseUp = 64;
-constexpr int32_t kDel = 32;
-constexpr int32_t kOk = 33;
-constexpr int32_t kKeyQ = 4;
-constexpr int32_t kKeyA = 5;
-constexpr int32_t kKeyB = 6;
+constexpr int32_t kDel = layout::deleteKey.channel;
+constexpr int32_t kOk = layout::okKey.channel;
+// The test movie's first three keys show Q, A and B.
+constexpr int32_t kKeyQ = layout::letterKeyChannel(0);
+constexpr int32_t kKeyA = layout::letterKeyChannel(1);
+constexpr int32_t kKeyB = layout::letterKeyChannel(2);
+constexpr int32_t kContinue = layout::resultContinue.channel;
 
 }  // namespace
 
@@ -34,7 +37,7 @@ class TestResultTest : public QuizScoreTest {
         for (std::size_t i = 0; i < scores.size(); ++i)
             movieGlobals.gameScores.as<List>()->setAt(scratch, static_cast<int32_t>(i + 1),
                                                       Value::fromInteger(scores[i]));
-        goTo(25);
+        goTo(layout::resultFrame);
     }
 
     void press(int32_t channel) { ASSERT_TRUE(sendToSprite(channel, kMouseUp)) << channel; }
@@ -64,30 +67,30 @@ TEST_F(TestResultTest, TheResultScreenAddsUpTheGames) {
     EXPECT_EQ(movieGlobals.nameLength, 0);
     EXPECT_EQ(sounds, (SoundLog{{1, "no_sound"}, {1, "title_loop"}}));
     nextFrame();
-    EXPECT_EQ(movie->currentFrame, 25);
+    EXPECT_EQ(movie->currentFrame, layout::resultFrame);
 }
 
 TEST_F(TestResultTest, OnlyATotalAboveTheTenthEntryMakesTheBoard) {
-    for (const auto& [total, frame] :
-         std::initializer_list<std::pair<int32_t, int32_t>>{{401, 35}, {400, 2}, {0, 2}}) {
+    for (const auto& [total, frame] : std::initializer_list<std::pair<int32_t, int32_t>>{
+             {401, layout::signFrame}, {400, layout::titleFrame}, {0, layout::titleFrame}}) {
         finishTest({total, 0, 0, 0, 0, 0, 0, 0});
         movieGlobals.nameLength = 3;
-        press(12);
+        press(kContinue);
         EXPECT_EQ(movie->currentFrame, frame) << total;
-        EXPECT_EQ(movieGlobals.nameLength, frame == 35 ? 0 : 3);
+        EXPECT_EQ(movieGlobals.nameLength, frame == layout::signFrame ? 0 : 3);
     }
 }
 
 TEST_F(TestResultTest, TheNameKeyboardTypesDeletesAndRefuses) {
     finishTest({1500, 0, 0, 0, 0, 0, 0, 0});
-    press(12);
-    ASSERT_EQ(movie->currentFrame, 35);
+    press(kContinue);
+    ASSERT_EQ(movie->currentFrame, layout::signFrame);
     sounds.clear();
     press(kDel);
     EXPECT_EQ(lastSound(), "sound_x");
     press(kOk);
     EXPECT_EQ(lastSound(), "sound_x");
-    EXPECT_EQ(movie->currentFrame, 35);
+    EXPECT_EQ(movie->currentFrame, layout::signFrame);
     type("AB");
     EXPECT_EQ(movie->fieldText("sign_name"), "AB");
     EXPECT_EQ(lastSound(), "buttom_sound");
@@ -108,12 +111,12 @@ TEST_F(TestResultTest, TheNameKeyboardTypesDeletesAndRefuses) {
 
 TEST_F(TestResultTest, OkEntersTheNameAndTheBoardShowsIt) {
     finishTest({1500, 0, 0, 0, 0, 0, 0, 0});
-    press(12);
+    press(kContinue);
     type("AB");
     sounds.clear();
     press(kOk);
     EXPECT_EQ(sounds.front(), (std::pair<int32_t, std::string>{3, "sound_right"}));
-    EXPECT_EQ(movie->currentFrame, 30);
+    EXPECT_EQ(movie->currentFrame, layout::boardFrame);
     EXPECT_EQ(movieGlobals.scoreBoard.as<List>()->size(), 11);
     EXPECT_EQ(movie->fieldText("hi_name"),
               "AB\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\r");
@@ -121,11 +124,11 @@ TEST_F(TestResultTest, OkEntersTheNameAndTheBoardShowsIt) {
               "1500\r1300\r1200\r1100\r1000\r900\r800\r700\r600\r500\r");
     EXPECT_EQ(sounds.back(), (std::pair<int32_t, std::string>{1, "show_score"}));
     nextFrame();
-    EXPECT_EQ(movie->currentFrame, 30);
+    EXPECT_EQ(movie->currentFrame, layout::boardFrame);
 
     // An equal total: the names decide, by byte values.
     finishTest({1500, 0, 0, 0, 0, 0, 0, 0});
-    press(12);
+    press(kContinue);
     type("A");
     press(kOk);
     EXPECT_EQ(movie->fieldText("hi_name").substr(0, 12), "A\rAB\rVELMAR\r");
@@ -136,14 +139,14 @@ TEST_F(TestResultTest, TheResetButtonPutsTheDefaultBoardBack) {
     Value scratch;
     movieGlobals.scoreBoard.as<List>()->add(
         scratch, boardEntry(Value::fromInteger(100), Value::fromCString("AB")));
-    goTo(30);
+    goTo(layout::boardFrame);
     sounds.clear();
-    press(5);
+    press(layout::boardReset.channel);
     EXPECT_EQ(sounds, (SoundLog{{3, "timeover"}}));
-    EXPECT_EQ(movie->currentFrame, 2);
+    EXPECT_EQ(movie->currentFrame, layout::titleFrame);
     EXPECT_EQ(std::string(movieGlobals.scoreBoard->toString().view()),
               std::string(defaultScoreBoard()->toString().view()));
-    goTo(30);
-    press(3);
-    EXPECT_EQ(movie->currentFrame, 2);
+    goTo(layout::boardFrame);
+    press(layout::boardBack.channel);
+    EXPECT_EQ(movie->currentFrame, layout::titleFrame);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "movie/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
@@ -37,15 +38,16 @@ class WholeTestRunTest : public QuizScoreTest {
         ASSERT_TRUE(sendToSprite(channel, kMouseUp)) << channel;
     }
     bool onQuestion(int32_t g) const {
-        return movie->currentFrame >= 50 * g + 10 && movie->currentFrame <= 50 * g + 49;
+        return movie->currentFrame >= layout::firstQuestionFrame(g) &&
+               movie->currentFrame <= layout::gameEndFrame(g);
     }
     void answer(int32_t g, bool right) {
-        const int32_t k = (movie->currentFrame - (50 * g + 10)) % 4 + 1;
-        const int32_t channel = 10 + (right ? k : k % 4 + 1);
+        const int32_t k = layout::rightButton(g, movie->currentFrame);
+        const int32_t channel = layout::answerButton(right ? k : k % 4 + 1).channel;
         ASSERT_TRUE(sendToSprite(channel, kMouseDown));
         sendToSprite(channel, kMouseUp);
         // The feedback, the frame between, then the next question.
-        for (int32_t i = 0; i < 200 && movie->currentFrame != 50 * g + 9; ++i)
+        for (int32_t i = 0; i < 200 && movie->currentFrame != layout::startFrame(g); ++i)
             nextFrame();
         for (int32_t i = 0; i < 5 && !onQuestion(g); ++i)
             nextFrame();
@@ -54,39 +56,40 @@ class WholeTestRunTest : public QuizScoreTest {
 };
 
 TEST_F(WholeTestRunTest, TheTestFromTitleToTheSavedBoard) {
-    playUntil(3, 400);  // the loading bar lets go after three seconds
-    tap(0);             // a tap anywhere on the title
-    playUntil(15);
-    tap(5);  // the test
-    playUntil(20);
-    tap(5);
-    for (int32_t g = 1; g <= 8; ++g) {
-        playUntil(50 * g + 8);
-        tap(4);  // start
+    playUntil(layout::titleScreenFrame, 400);  // the loading bar lets go after three seconds
+    tap(0);                                    // a tap anywhere on the title
+    playUntil(layout::menuFrame);
+    tap(layout::menuTest.channel);
+    playUntil(layout::testIntroFrame);
+    tap(layout::testIntroStart.channel);
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
+        playUntil(layout::introFrame(g));
+        tap(layout::introStart.channel);
         ASSERT_TRUE(onQuestion(g)) << g;
         for (const bool right : kPattern)
             answer(g, right);
-        playUntil(45);  // time over, then the step-over screen
+        playUntil(layout::stepOverHeldFrame);  // time over, then the step-over screen
         EXPECT_EQ(movieGlobals.gameScores.as<List>()->elementAt(g)->toInteger(), kGamePoints[g - 1])
             << g;
-        tap(7);  // continue
+        tap(layout::stepOverContinue.channel);
     }
-    ASSERT_EQ(movie->currentFrame, 25);
+    ASSERT_EQ(movie->currentFrame, layout::resultFrame);
     EXPECT_EQ(movie->fieldText("soc_total"), "585");
     EXPECT_EQ(movie->fieldText("soc_age"), "43");
-    tap(12);
-    ASSERT_EQ(movie->currentFrame, 35);
-    tap(6);   // B
-    tap(5);   // A
-    tap(33);  // OK
-    ASSERT_EQ(movie->currentFrame, 30);
+    tap(layout::resultContinue.channel);
+    ASSERT_EQ(movie->currentFrame, layout::signFrame);
+    // The test movie's second and third keys show A and B.
+    tap(layout::letterKeyChannel(2));
+    tap(layout::letterKeyChannel(1));
+    tap(layout::okKey.channel);
+    ASSERT_EQ(movie->currentFrame, layout::boardFrame);
     EXPECT_EQ(movie->fieldText("hi_name"),
               "VELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rVELMAR\rBA\rVELMAR\r");
     EXPECT_EQ(movie->fieldText("hi_score"),
               "1300\r1200\r1100\r1000\r900\r800\r700\r600\r585\r500\r");
-    tap(3);  // back
-    playUntil(3);
-    tap(30);  // quit
+    tap(layout::boardBack.channel);
+    playUntil(layout::titleScreenFrame);
+    tap(layout::quitButton.channel);
     EXPECT_TRUE(movie->closeRequested());
     std::string board;
     for (int32_t score = 8700; score <= 9600; score += 100) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
+#include "movie/MemberNames.h"
+#include "movie/MovieLayout.h"
 #include "tests/tools/AuthoredMovieTest.h"
 #include "tools/author/Plan.h"
 #include "tools/author/Questions.h"
@@ -20,20 +22,14 @@ namespace op = span_op;
 
 class FramePlanTest : public AuthoredMovieTest {};
 
-// Frames the movie stands on until the player taps.
-bool held(int32_t frame) {
-    static const std::set<int32_t> screens = {1, 3, 15, 20, 25, 30, 35, 40, 45};
-    return screens.count(frame) != 0 || (frame >= 58 && (frame % 50 == 8 || frame % 50 >= 10));
-}
-
 TEST_F(FramePlanTest, NoKeyOfTheKeyboardCoversAnother) {
     struct Box {
         int32_t left, top, right, bottom, member;
     };
     std::vector<Box> keys;
-    for (const SpanPlan* s : spansOn(35)) {
+    for (const SpanPlan* s : spansOn(layout::signFrame)) {
         const MemberPlan& m = (*cast)[s->member()];
-        if (m.num < 261 || m.num > 288) continue;
+        if (m.num < member::key(0) || m.num > member::ok) continue;
         const int32_t x = first(*s, op::kLocH) - m.regX, y = first(*s, op::kLocV) - m.regY;
         keys.push_back({x, y, x + m.width, y + m.height, m.num});
     }
@@ -74,7 +70,7 @@ TEST_F(FramePlanTest, HeldFramesShowSpritesAtRest) {
         bool waited = false;
         auto check = [&](int32_t until) {
             for (int32_t f = frame; f <= std::min(until, s.endFrame); ++f) {
-                if (!held(f)) continue;
+                if (!layout::heldFrame(f)) continue;
                 const int32_t blend = now.count(op::kBlendLevel) ? now[op::kBlendLevel] : 255;
                 EXPECT_TRUE(blend == 255 || blend == 0) << "span " << s.id << " on frame " << f;
                 for (int32_t o : {op::kLocH, op::kLocV, op::kWidth, op::kHeight})
@@ -100,30 +96,33 @@ TEST_F(FramePlanTest, HeldFramesShowSpritesAtRest) {
 // shows its four options on the four buttons, the right one on the button
 // the game expects.
 TEST_F(FramePlanTest, OptionsStandOnTheButtonsWithTheRightOneInItsPlace) {
-    const int32_t buttonX[4] = {35, 92, 149, 206};
     for (const Question& q : buildQuestions()) {
         if (q.game == 1 || q.game == 6) continue;
-        const int32_t frame = 50 * q.game + 9 + q.number;
+        const int32_t frame = layout::startFrame(q.game) + q.number;
         std::vector<int32_t> onButton(4, 0);
         for (const SpanPlan* s : spansOn(frame)) {
-            if (s->startFrame != frame || s->member() == 22 || first(*s, op::kLocV) != 284)
-                continue;
-            for (int32_t b = 0; b < 4; ++b)
-                if (first(*s, op::kLocH) == buttonX[b]) onButton[b] = s->member();
+            if (s->startFrame != frame || s->member() == member::buttom1) continue;
+            for (int32_t b = 0; b < 4; ++b) {
+                const layout::StagePoint button = layout::answerButtons[static_cast<size_t>(b)];
+                if (first(*s, op::kLocH) == button.x && first(*s, op::kLocV) == button.y)
+                    onButton[static_cast<size_t>(b)] = s->member();
+            }
         }
         const std::string& right = q.options[static_cast<size_t>(q.answer - 1)];
-        const int32_t member = onButton[static_cast<size_t>(q.answer - 1)];
-        ASSERT_NE(member, 0) << "frame " << frame;
+        const int32_t shown = onButton[static_cast<size_t>(q.answer - 1)];
+        ASSERT_NE(shown, 0) << "frame " << frame;
         if (q.game == 3) {
-            EXPECT_EQ(member, 179 + std::stoi(right)) << "frame " << frame;
+            EXPECT_EQ(shown, member::jigsawPiece(std::stoi(right) + 1)) << "frame " << frame;
         } else {
-            EXPECT_EQ((*cast)[member].text, right) << "frame " << frame;
+            EXPECT_EQ((*cast)[shown].text, right) << "frame " << frame;
         }
         for (int32_t b = 0; b < 4; ++b)
-            EXPECT_NE(onButton[b], 0) << "frame " << frame << " button " << b + 1;
+            EXPECT_NE(onButton[static_cast<size_t>(b)], 0)
+                << "frame " << frame << " button " << b + 1;
         // The buttons' own numbers wait off the stage.
+        const int32_t numbers = layout::firstAnswerNumberChannel;
         for (const SpanPlan* s : spansOn(frame)) {
-            if (s->channel >= 15 && s->channel <= 18) {
+            if (s->channel >= numbers && s->channel < numbers + layout::kAnswerButtons) {
                 EXPECT_LT(first(*s, op::kLocH), 0);
             }
         }

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "movie/MovieLayout.h"
 #include "tools/author/Plan.h"
 #include "tools/author/Questions.h"
 
@@ -51,17 +52,17 @@ TEST(QuestionKey, EveryAnswerIsRight) {
 
 TEST(QuestionKey, EachGameHasItsQuestionsWithTheAnswerOnTheButtonOfItsFrame) {
     const std::vector<Question> all = buildQuestions();
-    int32_t perGame[9] = {};
+    int32_t perGame[layout::kGameCount + 1] = {};
     for (const Question& q : all) {
         ++perGame[q.game];
-        const int32_t frame = 50 * q.game + 9 + q.number;
-        EXPECT_EQ(q.answer, rightButton(q.game, frame)) << q.game << "/" << q.number;
+        const int32_t frame = layout::startFrame(q.game) + q.number;
+        EXPECT_EQ(q.answer, layout::rightButton(q.game, frame)) << q.game << "/" << q.number;
         ASSERT_EQ(q.options.size(), 4u);
         EXPECT_EQ(std::set<std::string>(q.options.begin(), q.options.end()).size(), 4u)
             << q.game << "/" << q.number;
     }
-    for (int32_t g = 1; g <= 8; ++g)
-        EXPECT_EQ(perGame[g], kQuestionCounts[g]);
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
+        EXPECT_EQ(perGame[g], layout::questionCount(g));
     // The option on the right button is the answer.
     for (const Question& q : all) {
         const std::string right = q.options[static_cast<size_t>(q.answer - 1)];

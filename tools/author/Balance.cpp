@@ -8,6 +8,7 @@
 
 #include "engine/SpanProgram.h"
 #include "movie/MemberNames.h"
+#include "movie/MovieLayout.h"
 #include "tools/author/Plan.h"
 
 // The score's programs must use each opcode as often as the movie's do. The
@@ -52,9 +53,7 @@ constexpr int32_t kMaxWords = 56;
 // Frames the movie stands on until the player taps: what a sprite shows there
 // is what the player looks at.
 bool heldFrame(int32_t frame) {
-    static const std::set<int32_t> screens = {1, 3, 15, 20, 25, 30, 35, 40, 45};
-    if (screens.count(frame) != 0) return true;
-    return frame >= 58 && (frame % 50 == 8 || frame % 50 >= 10);
+    return layout::heldFrame(frame);
 }
 
 // Whether the sprite still shows on a held frame from the frame on.
@@ -384,8 +383,9 @@ void Balancer::addInks() {
     ink36_ = need(score_, op::kInk, 36);
     ink8_ = need(score_, op::kInk, 8);
     auto inQuestions = [](const SpanPlan& s) {
-        const int32_t local = s.startFrame % 50;
-        return s.startFrame >= 60 && local >= 10 && s.startFrame == s.endFrame;
+        const int32_t game = layout::gameOfFrame(s.startFrame);
+        return game >= 1 && s.startFrame >= layout::firstQuestionFrame(game) &&
+               s.startFrame == s.endFrame;
     };
     auto textual = [&](const SpanPlan& s) {
         return s.channel != 0 && (kind(s) == MemberKind::text || kind(s) == MemberKind::field);

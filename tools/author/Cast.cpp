@@ -1,5 +1,7 @@
 #include <stdexcept>
 
+#include "movie/MemberNames.h"
+#include "movie/MovieLayout.h"
 #include "tools/author/Plan.h"
 
 // The cast: every member by number, with its size and what it shows. The
@@ -18,24 +20,24 @@ struct FieldRow {
 
 // Fields: their boxes, colours and type, and the text each starts with.
 constexpr FieldRow kFields[] = {
-    {55, 52, 37, 0x000000, 37, 1, 30, "plain", "Time_Left", "50"},
-    {56, 49, 23, 0x0066FF, 23, 1, 18, "plain", "points", "0"},
-    {109, 40, 20, 0x00AA00, 20, 1, 16, "bold", "po_1", "+6"},
-    {110, 40, 20, 0xFF0000, 20, 1, 16, "bold", "po_2", "-3"},
-    {195, 48, 13, 0xFF0000, 13, 1, 10, "plain", "FREE", "0"},
-    {241, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_1", "0"},
-    {242, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_2", "0"},
-    {243, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_3", "0"},
-    {244, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_4", "0"},
-    {245, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_5", "0"},
-    {246, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_6", "0"},
-    {247, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_7", "0"},
-    {248, 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_8", "0"},
-    {249, 86, 40, 0xCC0000, 40, 1, 32, "plain", "soc_total", "0"},
-    {250, 24, 18, 0x0066FF, 18, 1, 14, "plain", "soc_age", "0"},
-    {251, 104, 220, 0x0066FF, 20, 0, 16, "plain", "hi_name", ""},
-    {252, 44, 220, 0x0066FF, 20, 1, 16, "plain", "hi_score", ""},
-    {256, 155, 30, 0xA6CAF0, 30, 1, 24, "plain", "sign_name", ""},
+    {member::timeLeft, 52, 37, 0x000000, 37, 1, 30, "plain", "Time_Left", "50"},
+    {member::points, 49, 23, 0x0066FF, 23, 1, 18, "plain", "points", "0"},
+    {member::po1, 40, 20, 0x00AA00, 20, 1, 16, "bold", "po_1", "+6"},
+    {member::po2, 40, 20, 0xFF0000, 20, 1, 16, "bold", "po_2", "-3"},
+    {member::freeMemory, 48, 13, 0xFF0000, 13, 1, 10, "plain", "FREE", "0"},
+    {member::soc(1), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_1", "0"},
+    {member::soc(2), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_2", "0"},
+    {member::soc(3), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_3", "0"},
+    {member::soc(4), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_4", "0"},
+    {member::soc(5), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_5", "0"},
+    {member::soc(6), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_6", "0"},
+    {member::soc(7), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_7", "0"},
+    {member::soc(8), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_8", "0"},
+    {member::socTotal, 86, 40, 0xCC0000, 40, 1, 32, "plain", "soc_total", "0"},
+    {member::socAge, 24, 18, 0x0066FF, 18, 1, 14, "plain", "soc_age", "0"},
+    {member::hiName, 104, 220, 0x0066FF, 20, 0, 16, "plain", "hi_name", ""},
+    {member::hiScore, 44, 220, 0x0066FF, 20, 1, 16, "plain", "hi_score", ""},
+    {member::signName, 155, 30, 0xA6CAF0, 30, 1, 24, "plain", "sign_name", ""},
 };
 
 struct SoundRow {
@@ -45,10 +47,12 @@ struct SoundRow {
 };
 
 constexpr SoundRow kSounds[] = {
-    {197, false, "no_sound"},     {201, false, "timeover1"}, {202, false, "sound_right"},
-    {203, false, "sound_x"},      {204, false, "timeover"},  {205, true, "title_loop"},
-    {206, false, "show_score"},   {207, true, "intro_loop"}, {208, false, "buttom_back"},
-    {209, false, "buttom_sound"}, {210, false, "gamestart"},
+    {member::noSound, false, "no_sound"},       {member::timeover1, false, "timeover1"},
+    {member::soundRight, false, "sound_right"}, {member::soundX, false, "sound_x"},
+    {member::timeover, false, "timeover"},      {member::titleLoop, true, "title_loop"},
+    {member::showScore, false, "show_score"},   {member::introLoop, true, "intro_loop"},
+    {member::buttomBack, false, "buttom_back"}, {member::buttomSound, false, "buttom_sound"},
+    {member::gamestart, false, "gamestart"},
 };
 
 struct ScriptRow {
@@ -58,26 +62,26 @@ struct ScriptRow {
 };
 
 constexpr ScriptRow kScripts[] = {
-    {1, 1, "game_running"},
-    {2, 1, "game start"},
-    {3, 2, ""},
-    {4, 1, "answer_buttom"},
-    {5, 1, ""},
-    {6, 1, "title screen"},
-    {7, 1, "game_select"},
-    {8, 1, "show_gameType"},
-    {9, 1, "sound_switch"},
-    {10, 1, "quit_buttom"},
-    {11, 1, "rotate_text"},
-    {12, 1, "road_way"},
-    {13, 1, "flashing_clock"},
-    {14, 1, "Buttom"},
-    {15, 1, "test_f"},
-    {16, 1, "slow_Fade-in"},
-    {17, 1, "fake_buttom"},
-    {18, 1, "prepare_hi-soc_board"},
-    {19, 1, "sign_buttom"},
-    {291, 1, ""},
+    {member::gameRunning, 1, "game_running"},
+    {member::gameStart, 1, "game start"},
+    {member::movieScript, 2, ""},
+    {member::answerButtom, 1, "answer_buttom"},
+    {member::loopFrame, 1, ""},
+    {member::titleScreen, 1, "title screen"},
+    {member::gameSelect, 1, "game_select"},
+    {member::showGameType, 1, "show_gameType"},
+    {member::soundSwitch, 1, "sound_switch"},
+    {member::quitButtom, 1, "quit_buttom"},
+    {member::rotateText, 1, "rotate_text"},
+    {member::roadWay, 1, "road_way"},
+    {member::flashingClock, 1, "flashing_clock"},
+    {member::buttom, 1, "Buttom"},
+    {member::testF, 1, "test_f"},
+    {member::slowFadeIn, 1, "slow_Fade-in"},
+    {member::fakeButtom, 1, "fake_buttom"},
+    {member::prepareHiSocBoard, 1, "prepare_hi-soc_board"},
+    {member::signButtom, 1, "sign_buttom"},
+    {member::loadingBar, 1, ""},
 };
 
 const char* const kGameNames[8] = {"Calculation", "Blocks",      "Jigsaw", "Alphabet",
@@ -92,9 +96,46 @@ const char* const kInstructions[8] = {
     "What time does the clock show?",
     "Which weight balances the scale?",
 };
-const char* const kKeyLetters[27] = {"Q", "W",   "E", "R", "T", "Y", "U", "I", "O",
-                                     "P", "A",   "S", "D", "F", "G", "H", "J", "K",
-                                     "L", "DEL", "Z", "X", "C", "V", "B", "N", "M"};
+
+// The screens' titles, labels and the words that cheer the player on: what
+// each shows, its box, the size it is rendered at, its colour and weight.
+struct WordRow {
+    int32_t num;
+    const char* shown;
+    int32_t width, height, points, color;
+    bool bold;
+};
+
+constexpr WordRow kWords[] = {
+    {member::letsGo, "Let's go!", 110, 20, 12, 0, true},
+    {member::highScoresTitle, "High scores", 200, 26, 18, 0, true},
+    {member::tapToStart, "Tap to start", 160, 22, 14, 0, true},
+    {member::eightGames, "Eight games in a row.", 200, 18, 12, 0, false},
+    {member::beQuick, "Be quick and be right!", 200, 18, 12, 0, false},
+    {member::yourResult, "Your result", 200, 26, 18, 0, true},
+    {member::totalCaption, "Total", 60, 18, 12, 0, false},
+    {member::ageCaption, "Your age", 80, 18, 12, 0, false},
+    {member::typeYourName, "Type your name", 200, 22, 14, 0, false},
+    {member::pickAGame, "Pick a game", 120, 18, 12, 0, false},
+    {member::wellDone, "Well done!", 200, 30, 20, 0xCC00FF, true},
+    {member::pointsCaption, "Points", 80, 18, 12, 0, false},
+    {member::ready, "Ready?", 120, 26, 18, 0, true},
+    {member::go, "Go!", 80, 26, 18, 0, true},
+    {member::tapANumber, "Tap a number", 140, 18, 12, 0, false},
+    {member::watchClosely, "Watch closely", 140, 18, 12, 0, false},
+    {member::thinkFast, "Think fast", 140, 18, 12, 0, false},
+    {member::countWell, "Count well", 140, 18, 12, 0, false},
+    {member::lookAgain, "Look again", 140, 18, 12, 0, false},
+    {member::youCanDoIt, "You can do it", 140, 18, 12, 0, false},
+    {member::freeMemoryCaption, "free memory (kB)", 120, 14, 9, 0x808080, false},
+    {member::hurry, "Hurry!", 80, 22, 14, 0xFF0033, true},
+    {member::scoreCaption, "Score", 60, 18, 12, 0, false},
+    {member::nameCaption, "Name", 60, 18, 12, 0, false},
+    {member::lettersTurn, "The letters turn!", 140, 18, 12, 0, false},
+    {member::tenBest, "Ten best", 120, 18, 12, 0, false},
+    {member::tickTock, "Tick tock", 100, 18, 12, 0, false},
+    {member::loading, "Loading...", 100, 16, 10, 0x999999, false},
+};
 
 }  // namespace
 
@@ -134,172 +175,184 @@ const MemberPlan& Cast::operator[](int32_t num) const {
 }
 
 Cast::Cast() {
+    scripts();
+    questionPieces();
+    screenPictures();
+    gamePictures();
+    decorations();
+    keyboard();
+    depths();
+    captions();
+    words();
+    fields();
+    sounds();
+}
+
+void Cast::scripts() {
     for (const ScriptRow& s : kScripts)
         add(MemberKind::script, s.num, s.name).scriptKind = s.kind;
+}
 
-    // ---- Bitmaps ----
-    bitmap(21, 240, 320);  // the full-stage background
-    bitmap(22, 50, 46, "buttom_1");
-    bitmap(23, 50, 46, "buttom2");
-    for (int32_t n : {24, 25, 26})
-        bitmap(n, 26, 26);
-    members_[24].name = "Q";
-    members_[25].name = "sound-on";
-    members_[26].name = "sound-off";
-    bitmap(27, 146, 146, "sign1");
-    bitmap(28, 146, 146, "sign2");
-    bitmap(29, 30, 28, "num_0").text = "0";
+// What every question frame shows: the stage, the buttons and their numbers,
+// the quit and sound buttons, the bar, the signs of an answer.
+void Cast::questionPieces() {
+    bitmap(member::background, 240, 320);
+    bitmap(member::buttom1, 50, 46, "buttom_1");
+    bitmap(member::buttom2, 50, 46, "buttom2");
+    bitmap(member::q, 26, 26, "Q");
+    bitmap(member::soundOn, 26, 26, "sound-on");
+    bitmap(member::soundOff, 26, 26, "sound-off");
+    bitmap(member::sign1, 146, 146, "sign1");
+    bitmap(member::sign2, 146, 146, "sign2");
+    bitmap(member::tOver, 146, 146, "t_over");
+    bitmap(member::num0, 30, 28, "num_0").text = "0";
     for (int32_t i = 1; i <= 20; ++i)
-        bitmap(30 + i, 30, 28, "num_" + std::to_string(i)).text = std::to_string(i);
-    bitmap(30, 222, 47);  // the top bar of the question frames
-    bitmap(51, 30, 28).text = "+";
-    bitmap(52, 30, 28).text = "-";
-    bitmap(53, 30, 28).text = "=";
-    bitmap(54, 30, 28).text = "?";
-    bitmap(58, 200, 64);  // the end-of-game banner
-    bitmap(60, 210, 48);  // the title logo
-    for (int32_t g = 1; g <= 8; ++g)
-        bitmap(60 + g, 52, 52, "game" + std::to_string(g));
-    bitmap(71, 180, 32);   // the menu's banner
-    bitmap(72, 200, 80);   // the test introduction's picture
-    bitmap(73, 220, 120);  // the result screen's score panel
-    bitmap(76, 20, 20);    // back to the title, in the questions
+        bitmap(member::num(i), 30, 28, "num_" + std::to_string(i)).text = std::to_string(i);
+    bitmap(member::plus, 30, 28).text = "+";
+    bitmap(member::minus, 30, 28).text = "-";
+    bitmap(member::equals, 30, 28).text = "=";
+    bitmap(member::questionMark, 30, 28).text = "?";
+    bitmap(member::questionBar, 222, 47);
+    bitmap(member::backToTitle, 20, 20);
+}
+
+// The pictures of the screens around the games.
+void Cast::screenPictures() {
+    bitmap(member::maximage, 162, 50, "maximage");
+    for (int32_t n : {member::loadingTrack, member::loadingFill}) {
+        MemberPlan& bar = bitmap(n, 90, 2);
+        bar.regX = 0;  // grows from its left edge
+        bar.regY = 0;
+    }
+    bitmap(member::titleLogo, 210, 48);
+    bitmap(member::titlePicture, 200, 100);
+    bitmap(member::owl, 48, 48, "owl");  // the guide
+    bitmap(member::menuBanner, 180, 32);
+    const char* const menu[4] = {"Test", "Practice", "High scores", "Quit"};
+    for (int32_t i = 0; i < 4; ++i)
+        bitmap(member::menuTest + i, 180, 40).text = menu[i];
+    // Plain buttons, captioned by a text.
+    for (int32_t n : {member::continueButton, member::backButton, member::resetButton})
+        bitmap(n, 110, 36).text = "";
+    bitmap(member::startButton, 110, 40).text = "";
+    bitmap(member::testBanner, 200, 36);
+    bitmap(member::testIntroPicture, 200, 80);
+    bitmap(member::runInBadge, 91, 44);
+    bitmap(member::scorePanel, 220, 120);
+    bitmap(member::medal, 60, 60);
+    bitmap(member::hiScorePanel, 232, 236);  // wider than the card
+    bitmap(member::boardRule, 200, 6);
+    bitmap(member::trophy, 32, 32);
+    bitmap(member::namePanel, 210, 70);
+    bitmap(member::nameBox, 160, 34);
+    bitmap(member::chooseGame, 200, 40).text = "Choose a game";
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
+        bitmap(member::game(g), 52, 52, "game" + std::to_string(g));
+        bitmap(member::gameIntro(g), 180, 90).text = kGameNames[g - 1];
+    }
+    bitmap(member::selectFoot, 210, 20);
+    bitmap(member::endBanner, 200, 64);
+    bitmap(member::endPanel, 210, 150);
+}
+
+// The games' own pictures, with the registration points they turn or stand on.
+void Cast::gamePictures() {
     const char* const clubs[4] = {"club1", "club2", "club3", "club4"};
     const char* const fruits[4] = {"fruit1", "fruit2", "fruit3", "fruit4"};
     for (int32_t i = 0; i < 4; ++i) {
-        bitmap(101 + i, 28, 28, clubs[i]);
-        bitmap(105 + i, 28, 28, fruits[i]);
+        bitmap(member::club(i + 1), 28, 28, clubs[i]);
+        bitmap(member::fruit(i + 1), 28, 28, fruits[i]);
     }
-    const char* const menu[4] = {"Test", "Practice", "High scores", "Quit"};
-    for (int32_t i = 0; i < 4; ++i)
-        bitmap(111 + i, 180, 40).text = menu[i];
-    bitmap(115, 110, 36).text = "";  // continue (captioned by a text)
-    bitmap(116, 110, 36).text = "";  // back
-    bitmap(117, 110, 36).text = "";  // reset
-    bitmap(118, 110, 40).text = "";  // start
-    bitmap(119, 232, 236);           // the high-score panel, wider than the card
-    bitmap(120, 26, 26);             // a turning star in the jigsaw's intro
-    bitmap(121, 210, 70);            // the name-entry panel
-    bitmap(122, 236, 184);           // the keyboard's tray, with the name's slot
-    bitmap(123, 200, 40).text = "Choose a game";
-    bitmap(124, 160, 34);  // the name box
-    bitmap(125, 200, 10);  // the floor under the cube stacks
-    bitmap(126, 24, 24);   // a star
-    for (int32_t n = 131; n <= 150; ++n)
-        bitmap(n, 32, 32);  // decorations
-    for (int32_t n = 161; n <= 164; ++n)
-        bitmap(n, 26, 26);    // cubes in four colours
-    bitmap(165, 200, 100);    // the balance
-    members_[165].regY = 20;  // hung from the beam
-    bitmap(166, 36, 30);      // the weight on the left pan
-    bitmap(167, 36, 30);      // a weight to choose
-    bitmap(168, 40, 12);      // a pan
-    for (int32_t n = 171; n <= 178; ++n)
-        bitmap(n, 100, 100);  // jigsaw pictures with a gap
-    for (int32_t n = 179; n <= 182; ++n)
-        bitmap(n, 36, 36);  // jigsaw pieces
-    bitmap(183, 210, 130);  // the forked road
-    bitmap(184, 24, 30);    // the goal flag
-    members_[184].regX = 3;
-    members_[184].regY = 29;
-    bitmap(185, 24, 24);  // the walker
-    members_[185].regY = 23;
-    bitmap(186, 120, 120);  // the clock face
-    bitmap(187, 10, 40);    // the hour hand, turning about its foot
-    members_[187].regY = 35;
-    bitmap(188, 8, 46);  // the minute hand, short of the numbers
-    members_[188].regY = 42;
-    bitmap(189, 200, 14);  // the road's finish line
-    bitmap(190, 30, 36);   // a tree
-    members_[190].regY = 35;
-    bitmap(191, 24, 16);  // a rock
-    members_[191].regY = 15;
-    bitmap(192, 30, 20, "arr1");
-    bitmap(193, 30, 20, "arr2");
-    bitmap(194, 26, 26);  // the small flashing clock
-    for (int32_t g = 1; g <= 8; ++g)
-        bitmap(210 + g, 180, 90).text = kGameNames[g - 1];  // the games' intro pictures
-    bitmap(221, 200, 100);                                  // the title's picture
-    bitmap(222, 200, 36);                                   // the test banner
-    bitmap(223, 60, 60);                                    // the result's medal
-    bitmap(224, 91, 44);                                    // the test's run-in badge
-    bitmap(225, 20, 20);                                    // a sparkle
-    bitmap(226, 210, 30);                                   // a ribbon
-    bitmap(227, 40, 40);                                    // a balloon
-    bitmap(229, 210, 150);                                  // the end-of-game panel
-    bitmap(230, 48, 48, "owl");                             // the guide
-    bitmap(231, 200, 6);                                    // the board's rule
-    bitmap(233, 200, 24);                                   // the keyboard's header
-    bitmap(234, 146, 146, "t_over");
-    bitmap(235, 210, 20);  // the select screen's foot
-    bitmap(255, 32, 32);   // the trophy
-    for (int32_t i = 0; i < 27; ++i) {
-        MemberPlan& key = bitmap(261 + i, i == 19 ? 40 : 22, 30, kKeyLetters[i]);
-        key.text = kKeyLetters[i];
-    }
-    bitmap(288, 46, 30, "OK").text = "OK";
-    bitmap(293, 162, 50, "maximage");
-    for (int32_t n : {294, 295}) {
-        MemberPlan& bar = bitmap(n, 90, 2);
-        bar.regX = 0;
-        bar.regY = 0;
-    }
-    for (int32_t n :
-         {24, 25, 26, 27, 28, 101, 102, 103, 104, 105, 106, 107, 108, 192, 193, 230, 234}) {
+    for (int32_t i = 1; i <= 4; ++i)
+        bitmap(member::cube(i), 26, 26);  // in four colours
+    bitmap(member::cubeFloor, 200, 10);
+    bitmap(member::balance, 200, 100).regY = 20;  // hung from the beam
+    bitmap(member::leftWeight, 36, 30);
+    bitmap(member::choiceWeight, 36, 30);
+    bitmap(member::pan, 40, 12);
+    for (int32_t i = 1; i <= 8; ++i)
+        bitmap(member::jigsawPicture(i), 100, 100);  // with a gap
+    for (int32_t i = 1; i <= 4; ++i)
+        bitmap(member::jigsawPiece(i), 36, 36);
+    bitmap(member::turningStar, 26, 26);  // in the jigsaw's intro
+    bitmap(member::forkedRoad, 210, 130);
+    MemberPlan& flag = bitmap(member::goalFlag, 24, 30);
+    flag.regX = 3;  // the foot of its pole
+    flag.regY = 29;
+    bitmap(member::walker, 24, 24).regY = 23;
+    bitmap(member::finishLine, 200, 14);
+    bitmap(member::tree, 30, 36).regY = 35;
+    bitmap(member::rock, 24, 16).regY = 15;
+    bitmap(member::arr1, 30, 20, "arr1");
+    bitmap(member::arr2, 30, 20, "arr2");
+    bitmap(member::clockFace, 120, 120);
+    bitmap(member::hourHand, 10, 40).regY = 35;   // turning about its foot
+    bitmap(member::minuteHand, 8, 46).regY = 42;  // short of the numbers
+    bitmap(member::smallClock, 26, 26);
+}
+
+void Cast::decorations() {
+    for (int32_t i = 1; i <= 20; ++i)
+        bitmap(member::decoration(i), 32, 32);
+    bitmap(member::star, 24, 24);
+    bitmap(member::sparkle, 20, 20);
+    bitmap(member::ribbon, 210, 30);
+    bitmap(member::balloon, 40, 40);
+}
+
+// The keys follow the keyboard's rows, DEL among them where the layout puts
+// its member; it is the wider one.
+void Cast::keyboard() {
+    bitmap(member::keyboardTray, 236, 184);  // with the name's slot
+    bitmap(member::keyboardHeader, 200, 24);
+    int32_t letter = 0;
+    for (const layout::KeyRow& row : layout::keyRows)
+        for (const char c : row.letters)
+            bitmap(member::key(layout::letterKeyMemberIndex(letter++)), 22, 30, std::string(1, c))
+                .text = std::string(1, c);
+    bitmap(member::key(layout::deleteKeyMemberIndex()), 40, 30, "DEL").text = "DEL";
+    bitmap(member::ok, 46, 30, "OK").text = "OK";
+}
+
+// The pictures with an alpha channel, and the loading frame's few colours.
+void Cast::depths() {
+    for (int32_t n : {member::q, member::soundOn, member::soundOff, member::sign1, member::sign2,
+                      member::club(1), member::club(2), member::club(3), member::club(4),
+                      member::fruit(1), member::fruit(2), member::fruit(3), member::fruit(4),
+                      member::arr1, member::arr2, member::owl, member::tOver}) {
         members_[n].depth = 32;
         members_[n].useAlpha = true;
     }
-    for (int32_t n : {293, 294, 295})
+    for (int32_t n : {member::maximage, member::loadingTrack, member::loadingFill})
         members_[n].depth = 8;
+}
 
-    // ---- Texts ----
-    text(77, "Back", 100, 20, 13, "con1");
-    text(78, "Continue", 100, 20, 13, "con2");
-    text(79, "Result", 100, 20, 13, "con3");
-    text(80, "Cancel", 100, 20, 13, "con2a");
-    text(90, "Start", 100, 20, 13, "con2b");
-    for (int32_t g = 1; g <= 8; ++g) {
-        MemberPlan& name =
-            text(300 + g, kGameNames[g - 1], 100, 18, 12, "game" + std::to_string(g) + "_n");
+// The buttons' captions, and the games' names and instructions.
+void Cast::captions() {
+    text(member::con1, "Back", 100, 20, 13, "con1");
+    text(member::con2, "Continue", 100, 20, 13, "con2");
+    text(member::con3, "Result", 100, 20, 13, "con3");
+    text(member::con2a, "Cancel", 100, 20, 13, "con2a");
+    text(member::con2b, "Start", 100, 20, 13, "con2b");
+    text(member::resetCaption, "Reset", 100, 20, 13).bold = true;
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
+        MemberPlan& name = text(member::gameName(g), kGameNames[g - 1], 100, 18, 12,
+                                "game" + std::to_string(g) + "_n");
         name.color = kWhite;
         name.bold = true;
+        text(member::instruction(g), kInstructions[g - 1], 230, 15, 9);
     }
-    for (int32_t g = 1; g <= 8; ++g)
-        text(90 + g, kInstructions[g - 1], 230, 15, 9);
-    text(59, "Let's go!", 110, 20, 12);
-    text(74, "High scores", 200, 26, 18).bold = true;
-    text(75, "Reset", 100, 20, 13);
-    text(81, "Tap to start", 160, 22, 14).bold = true;
-    text(82, "Eight games in a row.", 200, 18, 12);
-    text(83, "Be quick and be right!", 200, 18, 12);
-    text(84, "Your result", 200, 26, 18).bold = true;
-    text(85, "Total", 60, 18, 12);
-    text(86, "Your age", 80, 18, 12);
-    text(87, "Type your name", 200, 22, 14);
-    text(88, "Pick a game", 120, 18, 12);
-    text(151, "Well done!", 200, 30, 20).color = 0xCC00FF;
-    members_[151].bold = true;
-    text(152, "Points", 80, 18, 12);
-    text(153, "Ready?", 120, 26, 18).bold = true;
-    text(154, "Go!", 80, 26, 18).bold = true;
-    text(155, "Tap a number", 140, 18, 12);
-    text(156, "Watch closely", 140, 18, 12);
-    text(157, "Think fast", 140, 18, 12);
-    text(158, "Count well", 140, 18, 12);
-    text(159, "Look again", 140, 18, 12);
-    text(160, "You can do it", 140, 18, 12);
-    text(196, "free memory (kB)", 120, 14, 9).color = 0x808080;
-    text(228, "Hurry!", 80, 22, 14).color = 0xFF0033;
-    members_[228].bold = true;
-    text(232, "Score", 60, 18, 12);
-    text(236, "Name", 60, 18, 12);
-    text(237, "The letters turn!", 140, 18, 12);
-    text(253, "Ten best", 120, 18, 12);
-    text(254, "Tick tock", 100, 18, 12);
-    text(292, "Loading...", 100, 16, 10).color = 0x999999;
-    members_[59].bold = members_[75].bold = true;
+}
 
-    // ---- Fields ----
+void Cast::words() {
+    for (const WordRow& w : kWords) {
+        MemberPlan& m = text(w.num, w.shown, w.width, w.height, w.points);
+        m.color = w.color;
+        m.bold = w.bold;
+    }
+}
+
+void Cast::fields() {
     for (const FieldRow& f : kFields) {
         MemberPlan& m = add(MemberKind::field, f.num, f.name);
         m.width = f.width;
@@ -311,8 +364,9 @@ Cast::Cast() {
         m.fontStyle = f.fontStyle;
         m.text = f.text;
     }
+}
 
-    // ---- Sounds ----
+void Cast::sounds() {
     for (const SoundRow& s : kSounds)
         add(MemberKind::sound, s.num, s.name).loop = s.loop;
 }

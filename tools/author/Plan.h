@@ -42,6 +42,19 @@ class Cast {
     const std::map<int32_t, MemberPlan>& members() const { return members_; }
 
   private:
+    // The cast is made kind by kind and, for the pictures, screen by screen.
+    void scripts();
+    void questionPieces();
+    void screenPictures();
+    void gamePictures();
+    void decorations();
+    void keyboard();
+    void depths();
+    void captions();
+    void words();
+    void fields();
+    void sounds();
+
     MemberPlan& add(MemberKind kind, int32_t num, std::string name = "");
     MemberPlan& bitmap(int32_t num, int32_t w, int32_t h, std::string name = "");
     MemberPlan& text(int32_t num, std::string shown, int32_t w, int32_t h, int32_t points,
@@ -118,11 +131,6 @@ struct Question {
 
 void buildScore(Score& score, const std::vector<Question>& questions);
 std::vector<Question> buildQuestions();
-// The right button of question frame f in game g.
-inline int32_t rightButton(int32_t game, int32_t frame) {
-    return ((frame - (50 * game + 10)) % 4) + 1;
-}
-inline constexpr int32_t kQuestionCounts[9] = {0, 40, 32, 32, 40, 32, 24, 32, 24};
 
 // Makes the opcode counts those of the movie by adding keyframes, inks,
 // stretches, tilts and fades to spans whose roles allow them; throws when it

@@ -6,7 +6,7 @@
 namespace questions {
 
 // Every sum's answer is the number of its button: 1, 2, 3, 4, 1, ...
-const std::array<Sum, 40> calculation = {{
+const std::array<Sum, layout::questionCount(1)> calculation = {{
     {1, '+', 0, 1},   {1, '+', 1, 2},   {2, '+', 1, 3},   {2, '+', 2, 4},   {3, '-', 2, 1},
     {5, '-', 3, 2},   {4, '-', 1, 3},   {1, '+', 3, 4},   {7, '-', 6, 1},   {0, '+', 2, 2},
     {9, '-', 6, 3},   {8, '-', 4, 4},   {10, '-', 9, 1},  {12, '-', 10, 2}, {0, '+', 3, 3},
@@ -28,14 +28,14 @@ const std::vector<Stack> blocks = {
     {{2, 1, 4, 1}, 8}, {{3, 4, 1}, 8},
 };
 
-const std::array<Jigsaw, 32> jigsaw = {{
+const std::array<Jigsaw, layout::questionCount(3)> jigsaw = {{
     {0, 0, 0}, {1, 1, 1}, {2, 0, 2}, {3, 1, 3}, {1, 0, 1}, {3, 0, 3}, {0, 1, 0}, {2, 1, 2},
     {2, 0, 2}, {0, 1, 0}, {3, 1, 3}, {1, 0, 1}, {3, 0, 3}, {2, 1, 2}, {1, 1, 1}, {0, 0, 0},
     {1, 0, 1}, {2, 1, 2}, {0, 0, 0}, {3, 1, 3}, {0, 1, 0}, {3, 0, 3}, {2, 0, 2}, {1, 1, 1},
     {3, 1, 3}, {1, 0, 1}, {2, 1, 2}, {0, 0, 0}, {2, 0, 2}, {0, 1, 0}, {1, 1, 1}, {3, 0, 3},
 }};
 
-const std::array<Letters, 40> alphabet = {{
+const std::array<Letters, layout::questionCount(4)> alphabet = {{
     {'A', 1, 4, 'E'}, {'C', 1, 2, 'E'}, {'K', 1, 3, 'N'}, {'P', 1, 1, 'Q'}, {'F', 1, 4, 'J'},
     {'M', 1, 0, 'M'}, {'S', 1, 2, 'U'}, {'B', 1, 3, 'E'}, {'H', 1, 4, 'L'}, {'T', 1, 1, 'U'},
     {'D', 1, 2, 'F'}, {'Q', 1, 4, 'U'}, {'G', 1, 0, 'G'}, {'U', 1, 3, 'X'}, {'E', 1, 1, 'F'},
@@ -46,7 +46,7 @@ const std::array<Letters, 40> alphabet = {{
     {'C', 3, 3, 'L'}, {'G', 2, 2, 'K'}, {'I', 3, 4, 'U'}, {'A', 4, 2, 'I'}, {'J', 3, 3, 'S'},
 }};
 
-const std::array<Count, 32> count = {{
+const std::array<Count, layout::questionCount(5)> count = {{
     {0, 2, {4, 4, 5}, 2},    {4, 3, {0, 1}, 3},       {1, 4, {5, 6}, 4},       {5, 2, {1, 1, 2}, 2},
     {2, 3, {6, 7, 7}, 3},    {6, 4, {2, 3}, 4},       {3, 5, {7, 4}, 5},       {7, 3, {3, 0, 0}, 3},
     {0, 5, {4, 5, 6}, 5},    {4, 4, {0, 0, 1, 2}, 4}, {1, 6, {5, 7}, 6},       {5, 5, {1, 2, 3}, 5},
@@ -58,12 +58,12 @@ const std::array<Count, 32> count = {{
 }};
 
 // The flag stands where the road from the right start arrives.
-const std::array<Road, 24> road = {{
+const std::array<Road, layout::questionCount(6)> road = {{
     {3, 1}, {1, 2}, {4, 3}, {2, 4}, {3, 1}, {1, 2}, {4, 3}, {2, 4}, {3, 1}, {1, 2}, {4, 3}, {2, 4},
     {3, 1}, {1, 2}, {4, 3}, {2, 4}, {3, 1}, {1, 2}, {4, 3}, {2, 4}, {3, 1}, {1, 2}, {4, 3}, {2, 4},
 }};
 
-const std::array<Clock, 32> clock = {{
+const std::array<Clock, layout::questionCount(7)> clock = {{
     {3, 3}, {6, 6},   {9, 9},   {12, 12}, {1, 1},   {4, 4}, {7, 7},   {10, 10},
     {2, 2}, {5, 5},   {8, 8},   {11, 11}, {12, 12}, {3, 3}, {6, 6},   {9, 9},
     {4, 4}, {1, 1},   {10, 10}, {7, 7},   {11, 11}, {8, 8}, {5, 5},   {2, 2},
@@ -144,28 +144,31 @@ std::vector<Question> buildQuestions() {
             out.push_back(std::to_string(n));
         return out;
     };
-    auto button = [](int32_t number) { return (number - 1) % 4 + 1; };
-    for (int32_t i = 0; i < 40; ++i) {
+    // The right answer's button of the game's question of that number.
+    auto button = [](int32_t game, int32_t number) {
+        return layout::rightButton(game, layout::startFrame(game) + number);
+    };
+    for (int32_t i = 0; i < layout::questionCount(1); ++i) {
         const Sum& s = calculation[static_cast<size_t>(i)];
         add(1, i + 1, s.answer,
             std::to_string(s.a) + " " + s.op + " " + std::to_string(s.b) + " = ?",
             {"1", "2", "3", "4"});
     }
-    for (int32_t i = 0; i < 32; ++i) {
+    for (int32_t i = 0; i < layout::questionCount(2); ++i) {
         const Stack& s = blocks[static_cast<size_t>(i)];
-        const int32_t k = button(i + 1);
+        const int32_t k = button(2, i + 1);
         add(2, i + 1, k, "cubes in " + std::to_string(s.columns.size()) + " columns",
             numbers(numberOptions(s.answer, k, 1, 12)));
     }
-    for (int32_t i = 0; i < 32; ++i) {
+    for (int32_t i = 0; i < layout::questionCount(3); ++i) {
         const Jigsaw& s = jigsaw[static_cast<size_t>(i)];
-        const int32_t k = button(i + 1);
+        const int32_t k = button(3, i + 1);
         add(3, i + 1, k, "gap shape " + std::to_string(s.gap),
             numbers(choiceOptions(s.answer, k, 4, i)));
     }
-    for (int32_t i = 0; i < 40; ++i) {
+    for (int32_t i = 0; i < layout::questionCount(4); ++i) {
         const Letters& s = alphabet[static_cast<size_t>(i)];
-        const int32_t k = button(i + 1);
+        const int32_t k = button(4, i + 1);
         std::string seq;
         for (int32_t p = 0; p < 5; ++p) {
             seq += p == s.missing ? '?' : static_cast<char>(s.first + s.step * p);
@@ -176,25 +179,25 @@ std::vector<Question> buildQuestions() {
         }
         add(4, i + 1, k, seq, letters);
     }
-    for (int32_t i = 0; i < 32; ++i) {
+    for (int32_t i = 0; i < layout::questionCount(5); ++i) {
         const Count& s = count[static_cast<size_t>(i)];
-        const int32_t k = button(i + 1);
+        const int32_t k = button(5, i + 1);
         add(5, i + 1, k, "how many of kind " + std::to_string(s.kind),
             numbers(numberOptions(s.answer, k, 1, 12)));
     }
-    for (int32_t i = 0; i < 24; ++i) {
+    for (int32_t i = 0; i < layout::questionCount(6); ++i) {
         const Road& s = road[static_cast<size_t>(i)];
         add(6, i + 1, s.answer, "flag at top end " + std::to_string(s.goal), {"1", "2", "3", "4"});
     }
-    for (int32_t i = 0; i < 32; ++i) {
+    for (int32_t i = 0; i < layout::questionCount(7); ++i) {
         const Clock& s = clock[static_cast<size_t>(i)];
-        const int32_t k = button(i + 1);
+        const int32_t k = button(7, i + 1);
         add(7, i + 1, k, "hands at " + std::to_string(s.hour) + " o'clock",
             numbers(numberOptions(s.answer, k, 1, 12)));
     }
-    for (int32_t i = 0; i < 24; ++i) {
+    for (int32_t i = 0; i < layout::questionCount(8); ++i) {
         const Balance& s = balance[static_cast<size_t>(i)];
-        const int32_t k = button(i + 1);
+        const int32_t k = button(8, i + 1);
         add(8, i + 1, k, "balance", numbers(numberOptions(s.answer, k, 1, 20)));
     }
     return all;

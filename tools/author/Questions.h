@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "movie/MovieLayout.h"
+
 // The questions of the eight games, one table per game, each with the answer
 // the game expects. Question q of game g is shown on frame 50g + 9 + q, and
-// its right answer sits on button ((q - 1) mod 4) + 1.
+// its right answer sits on the button the layout gives that frame.
 
 namespace questions {
 
@@ -17,7 +19,7 @@ struct Sum {
     int32_t b;
     int32_t answer;
 };
-extern const std::array<Sum, 40> calculation;
+extern const std::array<Sum, layout::questionCount(1)> calculation;
 
 // 2 blocks: the heights of the stack's columns; the answer counts the cubes.
 struct Stack {
@@ -33,7 +35,7 @@ struct Jigsaw {
     int32_t theme;
     int32_t answer;
 };
-extern const std::array<Jigsaw, 32> jigsaw;
+extern const std::array<Jigsaw, layout::questionCount(3)> jigsaw;
 
 // 4 alphabet: five letters from `first` in steps of `step`, the one at
 // `missing` (0 to 4) hidden; the answer is the hidden letter.
@@ -43,7 +45,7 @@ struct Letters {
     int32_t missing;
     char answer;
 };
-extern const std::array<Letters, 40> alphabet;
+extern const std::array<Letters, layout::questionCount(4)> alphabet;
 
 // 5 count: how many of `kind` (0 to 3 clubs, 4 to 7 fruits) among `others`.
 struct Count {
@@ -52,7 +54,7 @@ struct Count {
     std::vector<int32_t> others;
     int32_t answer;
 };
-extern const std::array<Count, 32> count;
+extern const std::array<Count, layout::questionCount(5)> count;
 
 // 6 forked road: the flag stands at the top end `goal` (1 to 4); the answer
 // is the start whose road leads there.
@@ -60,7 +62,7 @@ struct Road {
     int32_t goal;
     int32_t answer;
 };
-extern const std::array<Road, 24> road;
+extern const std::array<Road, layout::questionCount(6)> road;
 // Where the road from each start (1 to 4) arrives at the top.
 inline constexpr std::array<int32_t, 5> kRoadEnds = {0, 3, 1, 4, 2};
 
@@ -69,7 +71,7 @@ struct Clock {
     int32_t hour;
     int32_t answer;
 };
-extern const std::array<Clock, 32> clock;
+extern const std::array<Clock, layout::questionCount(7)> clock;
 
 // 8 balance: the weights on the left and on the right pan; the answer is the
 // weight to add on the right.

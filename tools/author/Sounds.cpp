@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "movie/MemberNames.h"
 #include "tools/author/Media.h"
 
 // The movie's sounds, synthesised: soft sine and triangle tones with short
@@ -82,38 +83,38 @@ std::vector<float> loop(const int32_t* melody, int32_t notes, const int32_t* bas
     return out;
 }
 
-std::vector<float> synthesise(int32_t member) {
+std::vector<float> synthesise(int32_t num) {
     std::vector<float> s;
-    switch (member) {
-        case 197:  // no_sound: a moment of silence
+    switch (num) {
+        case member::noSound:  // a moment of silence
             s.assign(kRate / 40, 0.0f);
             break;
-        case 201:  // the five-second warning: two gentle beeps
+        case member::timeover1:  // the five-second warning: two gentle beeps
             tone(s, 0.0, 0.18, note(12), 0.5, 8);
             tone(s, 0.5, 0.18, note(12), 0.5, 8);
             s.resize(kRate, 0.0f);
             break;
-        case 202:  // right: a bright rising chime
+        case member::soundRight:  // a bright rising chime
             tone(s, 0.0, 0.25, note(3), 0.45);
             tone(s, 0.09, 0.25, note(7), 0.45);
             tone(s, 0.18, 0.4, note(10), 0.5, 5);
             break;
-        case 203:  // wrong: a low short buzz
+        case member::soundX:  // a low short buzz
             buzz(s, 0.0, 0.28, 140, 0.35);
             break;
-        case 204:  // time over: a falling phrase
+        case member::timeover:  // a falling phrase
             tone(s, 0.0, 0.3, note(10), 0.5, 4);
             tone(s, 0.25, 0.3, note(7), 0.5, 4);
             tone(s, 0.5, 0.5, note(3), 0.5, 3);
             break;
-        case 205: {  // the title's music
+        case member::titleLoop: {
             static const int32_t melody[16] = {3, 7, 10, 7, 12, 10, 7, -200,
                                                5, 8, 12, 8, 10, 7,  3, -200};
             static const int32_t bass[4] = {-21, -16, -19, -14};
             s = loop(melody, 16, bass, 16, 96);
             break;
         }
-        case 206: {  // the score's fanfare
+        case member::showScore: {  // a fanfare
             const int32_t notes[6] = {3, 7, 10, 15, 10, 15};
             const double at[6] = {0, 0.18, 0.36, 0.54, 0.9, 1.08};
             for (int i = 0; i < 6; ++i)
@@ -121,26 +122,26 @@ std::vector<float> synthesise(int32_t member) {
             tone(s, 1.08, 1.4, note(-9), 0.3, 1.5);
             break;
         }
-        case 207: {  // the games' intro music
+        case member::introLoop: {  // the games' intro music
             static const int32_t melody[16] = {0, 4, 7, 4, 9, 7, 4, 2, 0, 4, 7, 12, 11, 7, 4, -200};
             static const int32_t bass[4] = {-24, -19, -17, -19};
             s = loop(melody, 16, bass, 16, 112);
             break;
         }
-        case 208:  // a back click, lower
+        case member::buttomBack:  // a click, lower
             tone(s, 0.0, 0.045, note(-2), 0.5, 60);
             break;
-        case 209:  // a forward click
+        case member::buttomSound:  // a forward click
             tone(s, 0.0, 0.04, note(10), 0.5, 70);
             break;
-        case 210:  // the game-start jingle, about 1.2 seconds
+        case member::gamestart:  // a jingle, about 1.2 seconds
             tone(s, 0.0, 0.2, note(3), 0.45, 5);
             tone(s, 0.15, 0.2, note(7), 0.45, 5);
             tone(s, 0.3, 0.2, note(10), 0.45, 5);
             tone(s, 0.45, 0.75, note(15), 0.5, 3);
             break;
         default:
-            throw std::logic_error("no sound for member " + std::to_string(member));
+            throw std::logic_error("no sound for member " + std::to_string(num));
     }
     for (float& v : s)
         v = static_cast<float>(std::clamp<double>(v, -kPeak, kPeak));

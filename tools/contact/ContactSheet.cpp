@@ -9,6 +9,7 @@
 #include "host/HostSystem.h"
 #include "imaging/IntImage.h"
 #include "movie/CompiledMovie.h"
+#include "movie/MovieLayout.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TemporaryFolder.h"
@@ -55,13 +56,7 @@ struct Shot {
     cairo_surface_t* image = nullptr;  // at the stage's size
 };
 
-// The right answer's button of a question frame, 1 to 4.
-int32_t rightButton(int32_t game, int32_t frame) {
-    return ((frame - (50 * game + 10)) % 4) + 1;
-}
-
-constexpr int32_t kButtonX[4] = {35, 92, 149, 206};
-constexpr int32_t kButtonY = 284;
+using layout::StagePoint;
 
 class Tour {
   public:
@@ -102,6 +97,12 @@ class Tour {
         movie_.handleInput(code);
     }
     // A tap: down, a tick, up; then the stylus leaves the screen's buttons.
+    void tap(StagePoint p) { tap(p.x, p.y); }
+    // The answer button, 1 to 4, of the question shown now.
+    void tapAnswer(int32_t game, int32_t offset) {
+        const int32_t right = layout::rightButton(game, movie_.currentFrame);
+        tap(layout::answerButton((right - 1 + offset) % layout::kAnswerButtons + 1).at);
+    }
     void tap(int32_t x, int32_t y) {
         stylus(input_code::kStylusDown, x, y);
         step();
@@ -139,14 +140,15 @@ void Tour::game(int32_t g) {
     const char* names[8] = {"calculation", "blocks",      "jigsaw", "alphabet",
                             "count",       "forked road", "clock",  "balance"};
     const std::string name = names[g - 1];
-    const int32_t intro = 50 * g, start = intro + 8;
-    reach(intro + 4);
+    reach(layout::gameFrame(g) + 4);
     capture(name + " intro");
-    reach(start);
+    reach(layout::introFrame(g));
     steps(3);
     capture(name + " start");
-    tap(120, 252);
-    auto inQuestion = [&](int32_t f) { return f >= intro + 10 && f < intro + 50; };
+    tap(layout::introStart.at);
+    auto inQuestion = [&](int32_t f) {
+        return f >= layout::firstQuestionFrame(g) && f <= layout::gameEndFrame(g);
+    };
     reachWhere(inQuestion);
     steps(2);
     capture(name + " question");
@@ -158,23 +160,23 @@ void Tour::game(int32_t g) {
         steps(2);
         return asked;
     };
-    tap(kButtonX[rightButton(g, movie_.currentFrame) - 1], kButtonY);
+    tapAnswer(g, 0);
     steps(2);
     capture(name + " right");
     nextQuestion();
-    tap(kButtonX[rightButton(g, movie_.currentFrame) % 4], kButtonY);
+    tapAnswer(g, 1);
     steps(2);
     capture(name + " wrong");
     // Then right answers until the last seconds, which pass unanswered so
     // that the time runs out; the points make a result worth a name.
     for (int32_t i = 0; i < 200 && nextQuestion() && movie_.timer() / 60 < 44; ++i)
-        tap(kButtonX[rightButton(g, movie_.currentFrame) - 1], kButtonY);
+        tapAnswer(g, 0);
     // The sign of the time over stands from the last second on.
     for (int32_t i = 0; i < 600 && movie_.timer() / 60 < 50; ++i)
         step();
     steps(4);
     capture(name + " time over");
-    reach(45);
+    reach(layout::stepOverHeldFrame);
     steps(15);
     if (g == 1 || g == 8) capture(name + " end");
 }
@@ -182,55 +184,53 @@ void Tour::game(int32_t g) {
 void Tour::play() {
     steps(40);
     capture("loading");
-    reach(3);
+    reach(layout::titleScreenFrame);
     steps(30);
     capture("title");
     tap(120, 200);
     reach(9);
     capture("title run-in");
-    reach(15);
+    reach(layout::menuFrame);
     steps(2);
     capture("menu");
     // The single games' screen, then back to the title and the menu.
-    tap(120, 192);
-    reach(40);
+    tap(layout::menuPractice.at);
+    reach(layout::selectFrame);
     steps(60);
     capture("select");
-    tap(120, 302);
-    reach(3);
+    tap(layout::selectBack.at);
+    reach(layout::titleScreenFrame);
     steps(12);
     tap(120, 200);
-    reach(15);
+    reach(layout::menuFrame);
     steps(2);
     // The test: eight games in a row.
-    tap(120, 150);
+    tap(layout::menuTest.at);
     reach(18);
     capture("test run-in");
-    reach(20);
+    reach(layout::testIntroFrame);
     steps(30);
     capture("test intro");
-    tap(120, 250);
-    for (int32_t g = 1; g <= 8; ++g) {
+    tap(layout::testIntroStart.at);
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
         game(g);
-        tap(120, 256);  // continue
+        tap(layout::stepOverContinue.at);
     }
-    reach(25);
+    reach(layout::resultFrame);
     steps(30);
     capture("result");
-    tap(120, 292);
-    if (reach(35)) {
+    tap(layout::resultContinue.at);
+    if (reach(layout::signFrame)) {
         steps(2);
         capture("name entry");
-        // O R V E L on the keyboard's rows.
-        const int32_t keys[5][2] = {{204, 196}, {84, 196}, {108, 264}, {60, 196}, {216, 230}};
-        for (const auto& k : keys) {
-            tap(k[0], k[1]);
+        for (const char letter : {'O', 'R', 'V', 'E', 'L'}) {
+            tap(layout::letterKeyAt(layout::letterKeyIndex(letter)));
             steps(2);
         }
         capture("name typed");
-        tap(210, 264);  // OK
+        tap(layout::okKey.at);
     }
-    reach(30);
+    reach(layout::boardFrame);
     steps(30);
     capture("high scores");
 }
