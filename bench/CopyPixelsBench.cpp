@@ -4,14 +4,16 @@
 // (to show what the fast drivers gain), and through each of its references:
 //   pixman      the peer, where pixman has the operation in the same formats
 //   memcpy      the limit of a copy: the same bytes moved
-//   plain_loop  the limit where no peer has the operation (the colour key,
-//               the 1-bit matte's select): the same test per pixel as a
-//               plain loop over the same rows
+//   plain_loop  the limit: the same test or mix per pixel (the colour key,
+//               the 1-bit matte's select, the blend and the alpha mix) as a
+//               plain loop over the same rows; where no peer draws the same
+//               pixels it is the only equal reference
 // Before timing, every reference draws onto the same background as ours and
 // its pixels are compared with ours: a line per case and reference says how
 // many differ. A peer or limit that must draw the same pixels and does not
 // fails the benchmark; pixman's blends are a yardstick of speed only (its
-// premultiplied arithmetic rounds otherwise), and say so. After a line per
+// premultiplied arithmetic rounds otherwise), and say so; the plain loop
+// beside them draws our pixels. After a line per
 // run, one line per case and reference:
 //   case=<name> against=<reference> ours=<Mpixel/s> reference=<Mpixel/s> ratio=<ours/reference>
 // and the same for the general driver as case=<name>_generic.
@@ -32,6 +34,7 @@
 #include "bench/RateReporter.h"
 #include "imaging/CopyPixels.h"
 #include "imaging/IntImage.h"
+#include "imaging/PixelRows.h"
 
 namespace {
 
@@ -207,6 +210,52 @@ void selectRows(const IntImage* source, IntImage* stage, Keep keep) {
     benchmark::ClobberMemory();
 }
 
+template <typename Pixel>
+using Unpack = uint32_t (*)(Pixel);
+uint32_t unpackFrom565(uint16_t v) {
+    return unpackPixel565(v);
+}
+uint32_t unpackFrom32(uint32_t v) {
+    return v;
+}
+
+// The limit of a mix per pixel: each stage pixel moves towards the source's
+// by weight(pixel) / 256 in every channel, unpacked and packed as the
+// blend rows do, in a plain loop over the same rows, a channel at a time
+// through local chunks so that the compiler can vectorise it.
+template <typename Pixel, typename Weight>
+void mixRows(const IntImage* source, IntImage* stage, Unpack<Pixel> unpack, Weight weight) {
+    constexpr int32_t kChunk = 16;
+    static_assert(kWidth % kChunk == 0);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const Pixel* from = reinterpret_cast<const Pixel*>(source->rowAddress(y));
+        uint16_t* to = row16(stage, y);
+        for (int32_t x = 0; x < kWidth; x += kChunk) {
+            int32_t w[kChunk], sr[kChunk], sg[kChunk], sb[kChunk];
+            uint16_t chunk[kChunk];
+            for (int32_t j = 0; j < kChunk; ++j) {
+                const uint32_t s = unpack(from[x + j]);
+                w[j] = weight(from[x + j]);
+                sr[j] = static_cast<int32_t>((s >> 16) & 0xFF);
+                sg[j] = static_cast<int32_t>((s >> 8) & 0xFF);
+                sb[j] = static_cast<int32_t>(s & 0xFF);
+            }
+            for (int32_t j = 0; j < kChunk; ++j) {
+                const uint32_t v = to[x + j];
+                const auto r = static_cast<uint32_t>(mixChannel(
+                    static_cast<int32_t>(expandChannel<5>((v >> 11) & 0x1F)), sr[j], w[j]));
+                const auto g = static_cast<uint32_t>(mixChannel(
+                    static_cast<int32_t>(expandChannel<6>((v >> 5) & 0x3F)), sg[j], w[j]));
+                const auto b = static_cast<uint32_t>(
+                    mixChannel(static_cast<int32_t>(expandChannel<5>(v & 0x1F)), sb[j], w[j]));
+                chunk[j] = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+            }
+            std::memcpy(to + x, chunk, sizeof chunk);
+        }
+    }
+    benchmark::ClobberMemory();
+}
+
 std::vector<Case> makeCases(Stages& stages) {
     std::vector<Case> cases;
     IntImage* stage = keep(newImage(kWidth, kHeight, -16, 0, 0, Value()));
@@ -297,13 +346,16 @@ std::vector<Case> makeCases(Stages& stages) {
     // constant half mask, the same mix per pixel in its own rounding.
     pixman_color_t half = {0x8080, 0x8080, 0x8080, 0x8080};
     pixman_image_t* halfMask = keepPixman(pixman_image_create_solid_fill(&half));
-    cases.push_back({"blend128",
-                     [=](BlitRoute route) {
-                         copyPixels(stage, photo, whole, whole, 32, 128, 0, 0xFFFFFF, nullptr,
-                                    nullptr, nullptr, route);
-                     },
-                     {pixmanReference(PIXMAN_OP_OVER, pixPhoto->image, halfMask, pixStage,
-                                      Match::kSpeedOnly)}});
+    cases.push_back(
+        {"blend128",
+         [=](BlitRoute route) {
+             copyPixels(stage, photo, whole, whole, 32, 128, 0, 0xFFFFFF, nullptr, nullptr, nullptr,
+                        route);
+         },
+         {pixmanReference(PIXMAN_OP_OVER, pixPhoto->image, halfMask, pixStage, Match::kSpeedOnly),
+          {"plain_loop",
+           [=] { mixRows<uint16_t>(photo, stage, unpackFrom565, [](uint16_t) { return 128; }); },
+           onStage}}});
 
     // A 32-bit image with alpha: an opaque disc with a soft edge; pixman
     // draws it premultiplied, the same mix per pixel in its own rounding.
@@ -328,7 +380,16 @@ std::vector<Case> makeCases(Stages& stages) {
              copyPixels(stage, alpha, whole, whole, 0, 255, 0, 0xFFFFFF, nullptr, nullptr, nullptr,
                         route);
          },
-         {pixmanReference(PIXMAN_OP_OVER, pixAlpha->image, nullptr, pixStage, Match::kSpeedOnly)}});
+         {pixmanReference(PIXMAN_OP_OVER, pixAlpha->image, nullptr, pixStage, Match::kSpeedOnly),
+          {"plain_loop",
+           [=] {
+               mixRows<uint32_t>(alpha, stage, unpackFrom32, [](uint32_t v) {
+                   // An opaque pixel is stored whole.
+                   const int32_t a = static_cast<int32_t>(v >> 24);
+                   return a == 255 ? 256 : a;
+               });
+           },
+           onStage}}});
 
     // ink 0 scaled 2x: a 120 x 160 picture filling the stage, nearest
     // neighbour in both.
