@@ -13,10 +13,8 @@ layers="$(sed -nE 's/^set\(ORVEL_LAYERS (.*)\)$/\1/p' "$here/Layers.cmake")"
 [[ -n "$layers" ]] || { echo "no layer list in $here/Layers.cmake"; exit 2; }
 declare -A rank=()
 position=0
-for layer in $layers; do
-    for folder in ${layer//+/ }; do
-        rank[$folder]=$position
-    done
+for folder in $layers; do
+    rank[$folder]=$position
     position=$((position + 1))
 done
 

@@ -4,9 +4,9 @@
 
 #include "engine/Member.h"
 #include "movie/CastMembers.h"
-#include "movie/MovieConstants.h"
-#include "movie/MovieSymbolTable.h"
 #include "movie/MovieTables.h"
+#include "moviedata/MovieConstants.h"
+#include "moviedata/MovieSymbolTable.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptFactories.h"
 #include "values/SymbolTable.h"

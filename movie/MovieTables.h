@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "movie/MemberNames.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 
 // The description of the one movie the player carries: its settings, its
 // cast by member number, its score spans with their property programs, its

@@ -1,6 +1,6 @@
 #include "scripts/ScriptClasses.h"
 
-#include "scripts/MovieSymbolIds.h"
+#include "moviedata/MovieSymbolIds.h"
 
 // The handler tables: symbol, declared arguments, body.
 

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptClasses.h"

@@ -1,10 +1,10 @@
 #include "scripts/QuestionLoop.h"
 
 #include "engine/Movie.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
+#include "moviedata/MovieSymbolIds.h"
 #include "platform/Clock.h"
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbolIds.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptServices.h"
 #include "values/List.h"

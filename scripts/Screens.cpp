@@ -1,8 +1,8 @@
 #include <optional>
 
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
+#include "moviedata/MovieSymbolIds.h"
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbolIds.h"
 #include "scripts/QuestionLoop.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptServices.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "scripts/MovieSymbolIds.h"
+#include "moviedata/MovieSymbolIds.h"
 #include "scripts/ScriptClass.h"
 
 // The movie's twenty script classes, one for each script member: member,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "movie/MemberNames.h"
+#include "moviedata/MemberNames.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/SpanBehaviorTable.h"
 #include "values/List.h"

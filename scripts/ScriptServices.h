@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "movie/MovieConstants.h"
+#include "moviedata/MovieConstants.h"
 #include "values/String.h"
 #include "values/Value.h"
 

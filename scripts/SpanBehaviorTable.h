@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "movie/MemberNames.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 
 // One score span that carries behaviours: its id and the script members
 // whose classes its sprite gets, in order (second 0 for one).

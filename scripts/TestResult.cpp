@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptClasses.h"

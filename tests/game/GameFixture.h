@@ -10,7 +10,7 @@
 #include "engine/IntSprite.h"
 #include "host/HostSystem.h"
 #include "movie/CompiledMovie.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 #include "platform/Clock.h"
 #include "platform/EventSource.h"
 #include "platform/HeadlessDisplay.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "movie/MovieConstants.h"
+#include "moviedata/MovieConstants.h"
 #include "scripts/MovieGlobals.h"
 #include "tests/game/GameFixture.h"
 #include "values/List.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "movie/MovieLayout.h"
 #include "movie/MovieTables.h"
+#include "moviedata/MovieLayout.h"
 
 // The sprite behaviours are bound to span ids, which the layout gives by
 // role; these are the frames and channels the generated score must hold

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "movie/MemberNames.h"
 #include "movie/MovieTables.h"
+#include "moviedata/MemberNames.h"
 
 namespace {
 

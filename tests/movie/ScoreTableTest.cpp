@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
-#include "movie/MemberNames.h"
-#include "movie/MovieLayout.h"
 #include "movie/MovieTables.h"
+#include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 
 namespace {
 

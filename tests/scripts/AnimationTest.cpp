@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "movie/MovieLayout.h"
-#include "scripts/MovieSymbolIds.h"
+#include "moviedata/MovieLayout.h"
+#include "moviedata/MovieSymbolIds.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "movie/MovieConstants.h"
+#include "moviedata/MovieConstants.h"
+#include "moviedata/MovieSymbolIds.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
-#include "scripts/MovieSymbolIds.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
 #include "values/PropList.h"

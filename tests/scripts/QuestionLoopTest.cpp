@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/Movie.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/QuestionLoop.h"
 #include "sound/SoundMixer.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/ScriptInstance.h"
-#include "movie/MemberNames.h"
-#include "movie/MovieLayout.h"
-#include "scripts/MovieSymbolIds.h"
+#include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
+#include "moviedata/MovieSymbolIds.h"
 #include "scripts/ScriptClasses.h"
 #include "scripts/ScriptFactories.h"
 #include "scripts/SpanBehaviorTable.h"

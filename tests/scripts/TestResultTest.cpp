@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/TestResult.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"

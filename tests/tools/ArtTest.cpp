@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
-#include "movie/MemberNames.h"
+#include "moviedata/MemberNames.h"
 #include "tests/tools/AuthoredMovieTest.h"
 #include "tools/author/Media.h"
 

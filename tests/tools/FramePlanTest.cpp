@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
-#include "movie/MemberNames.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 #include "tests/tools/AuthoredMovieTest.h"
 #include "tools/author/Plan.h"
 #include "tools/author/Questions.h"

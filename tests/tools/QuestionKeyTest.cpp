@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 #include "tools/author/Plan.h"
 #include "tools/author/Questions.h"
 

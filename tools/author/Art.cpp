@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "movie/MemberNames.h"
+#include "moviedata/MemberNames.h"
 #include "tools/author/Media.h"
 #include "tools/author/Painters.h"
 

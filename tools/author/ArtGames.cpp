@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "movie/MemberNames.h"
+#include "moviedata/MemberNames.h"
 #include "tools/author/Painters.h"
 #include "tools/author/Questions.h"
 

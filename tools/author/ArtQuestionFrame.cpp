@@ -1,6 +1,6 @@
 #include <string>
 
-#include "movie/MemberNames.h"
+#include "moviedata/MemberNames.h"
 #include "tools/author/Painters.h"
 
 // The pictures every question frame shows, whatever the game: the top bar,

@@ -2,7 +2,7 @@
 #include <array>
 #include <cmath>
 
-#include "movie/MemberNames.h"
+#include "moviedata/MemberNames.h"
 #include "tools/author/Painters.h"
 
 // The pictures any screen may show: the background with its card, the

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/SpanProgram.h"
-#include "movie/MemberNames.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 #include "tools/author/Plan.h"
 
 // The score's programs must use each opcode as often as the movie's do. The

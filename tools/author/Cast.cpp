@@ -1,7 +1,7 @@
 #include <stdexcept>
 
-#include "movie/MemberNames.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 #include "tools/author/Plan.h"
 
 // The cast: every member by number, with its size and what it shows. The

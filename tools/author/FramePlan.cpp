@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/SpanProgram.h"
-#include "movie/MemberNames.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 #include "tools/author/Plan.h"
 #include "tools/author/Questions.h"
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "movie/MemberNames.h"
+#include "moviedata/MemberNames.h"
 #include "tools/MediaWriter.h"
 #include "tools/author/Media.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 
 // The questions of the eight games, one table per game, each with the answer
 // the game expects. Question q of game g is shown on frame 50g + 9 + q, and

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "movie/MemberNames.h"
+#include "moviedata/MemberNames.h"
 #include "tools/author/Media.h"
 
 // The movie's sounds, synthesised: soft sine and triangle tones with short

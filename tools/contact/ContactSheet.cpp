@@ -9,7 +9,7 @@
 #include "host/HostSystem.h"
 #include "imaging/IntImage.h"
 #include "movie/CompiledMovie.h"
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TemporaryFolder.h"

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 
 // Writes the movie's layout as JSON for the scripts outside the program (the
 // whole-test generator): the games' frames and right buttons, the screens'

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "scripts/MovieSymbolIds.h"
+#include "moviedata/MovieSymbolIds.h"
 
 // The movie's own symbols, registered by the build right after the built-in
 // vocabulary; names made at run time follow from kFirstRuntimeSymbol.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "movie/MovieLayout.h"
+#include "moviedata/MovieLayout.h"
 #include "values/BuiltinSymbols.h"
 #include "values/Value.h"
 
