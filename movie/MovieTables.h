@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "moviedata/MemberNames.h"
 #include "moviedata/MovieLayout.h"
@@ -96,27 +98,25 @@ extern const std::array<int32_t, kScoreWordCount> scoreProgramWords;
 
 struct MarkerRecord {
     int32_t frame;
-    const char* label;
+    std::string_view label;
 };
 
-inline constexpr std::array<MarkerRecord, 16> markerTable = {{
-    {layout::titleFrame, "title"},
-    {layout::menuFrame, "menu"},
-    {layout::testIntroFrame, "test_intro"},
-    {layout::resultFrame, "test_fin"},
-    {layout::boardFrame, "hi-soc"},
-    {layout::signFrame, "sign"},
-    {layout::selectFrame, "select"},
-    {layout::stepOverFrame, "step_over"},
-    {layout::gameFrame(1), "game1"},
-    {layout::gameFrame(2), "game2"},
-    {layout::gameFrame(3), "game3"},
-    {layout::gameFrame(4), "game4"},
-    {layout::gameFrame(5), "game5"},
-    {layout::gameFrame(6), "game6"},
-    {layout::gameFrame(7), "game7"},
-    {layout::gameFrame(8), "game8"},
-}};
+// The screens' labels, then each game's on its first frame.
+inline constexpr auto markerTable = [] {
+    constexpr MarkerRecord screens[] = {
+        {layout::titleFrame, "title"},          {layout::menuFrame, "menu"},
+        {layout::testIntroFrame, "test_intro"}, {layout::resultFrame, "test_fin"},
+        {layout::boardFrame, "hi-soc"},         {layout::signFrame, "sign"},
+        {layout::selectFrame, "select"},        {layout::stepOverFrame, "step_over"},
+    };
+    std::array<MarkerRecord, std::size(screens) + layout::kGameCount> table{};
+    std::size_t i = 0;
+    for (const MarkerRecord& screen : screens)
+        table[i++] = screen;
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
+        table[i++] = {layout::gameFrame(g), layout::game(g).label};
+    return table;
+}();
 
 struct MovieHandlerRecord {
     int32_t symbol;

@@ -166,7 +166,8 @@ class MovieConstant {
   public:
     consteval MovieConstant(int32_t number)
         : slot_(find(MovieConstantRecord::Kind::integer, number, {})) {}
-    consteval MovieConstant(const char* text)
+    consteval MovieConstant(const char* text) : MovieConstant(std::string_view(text)) {}
+    consteval explicit MovieConstant(std::string_view text)
         : slot_(find(MovieConstantRecord::Kind::string, 0, text)) {}
     // The constant of a symbol, by its id.
     static consteval MovieConstant symbol(int32_t id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -25,11 +26,86 @@ struct Placed {
 // ---- The games ----
 
 inline constexpr int32_t kGameCount = 8;
-// The questions of game 1 to 8, one question frame each.
-inline constexpr std::array<int32_t, kGameCount> questionCounts{40, 32, 32, 40, 32, 24, 32, 24};
 
-constexpr int32_t questionCount(int32_t game) {
-    return questionCounts[static_cast<std::size_t>(game - 1)];
+// A table with a row for each game, game 1 first. A table with a row too
+// few or too many does not compile, so adding a game means adding its row
+// to every such table.
+template <class Row, std::size_t N>
+constexpr std::array<Row, N> perGame(const Row (&rows)[N]) {
+    static_assert(N == kGameCount, "a table of the games has one row for each game");
+    return std::to_array(rows);
+}
+
+namespace span {
+// The spans of a game's frames that carry behaviours.
+struct Game {
+    int32_t first;             // the first span of the intro animation
+    int32_t introPlaceholder;  // a button image that takes taps during the animation
+    int32_t introScript;       // the held intro's frame script
+    int32_t introStart;
+    int32_t introBack;
+    int32_t startScript;     // the frame script between questions
+    int32_t questionScript;  // the question frames' frame script
+    int32_t firstAnswer;     // answer button 1; the other three follow
+    int32_t questionBack;
+};
+}  // namespace span
+
+// What the movie holds of one game: its name, its label, the result's field
+// of its points, how many questions it has (one question frame each), the
+// points of a right answer, how it draws the order of its questions (at
+// random, or in forward steps through them), the colour of its sign, the
+// text that asks its questions, and the spans of its frames that carry
+// behaviours.
+struct GameRow {
+    std::string_view name;        // shown at its intro and at its end ("game<g>_n")
+    std::string_view label;       // of its first frame; the name of its select button too
+    std::string_view scoreField;  // "soc_<g>"
+    int32_t questions;
+    int32_t points;
+    bool forwardSteps;
+    uint32_t color;  // 0xRRGGBB
+    std::string_view instruction;
+    span::Game spans;
+};
+
+// clang-format off
+inline constexpr auto games = perGame<GameRow>({
+    {"Calculation", "game1", "soc_1", 40, 6, false, 0xFFB72B, "What is the answer? Tap its number.",
+     {136, 150, 151, 152, 154, 156, 161, 163, 172}},
+    {"Blocks", "game2", "soc_2", 32, 10, true, 0x2F7FD8, "How many cubes are in the stack?",
+     {374, 391, 392, 393, 395, 397, 402, 404, 413}},
+    {"Jigsaw", "game3", "soc_3", 32, 10, false, 0x8E5CC8, "Which piece fits the gap?",
+     {814, 826, 827, 828, 830, 832, 837, 839, 848}},
+    {"Alphabet", "game4", "soc_4", 40, 10, false, 0xE8506A, "Which letter is missing?",
+     {1101, 1116, 1117, 1118, 1120, 1122, 1127, 1130, 1139}},
+    {"Count", "game5", "soc_5", 32, 10, false, 0x5CC25A, "How many are like the one on the disc?",
+     {1501, 1517, 1518, 1519, 1521, 1523, 1528, 1530, 1539}},
+    {"Forked road", "game6", "soc_6", 24, 6, false, 0x3BB3A8, "Which road leads to the flag?",
+     {2016, 2032, 2033, 2034, 2036, 2038, 2043, 2045, 2054}},
+    {"Clock", "game7", "soc_7", 32, 16, false, 0xF08A3C, "What time does the clock show?",
+     {2236, 2252, 2253, 2254, 2256, 2258, 2263, 2265, 2282}},
+    {"Balance", "game8", "soc_8", 24, 10, true, 0x6A7BD8, "Which weight balances the scale?",
+     {2598, 2612, 2613, 2614, 2616, 2618, 2623, 2625, 2634}},
+});
+// clang-format on
+
+// The row of game g, the first game being 1.
+constexpr const GameRow& game(int32_t g) {
+    return games[static_cast<std::size_t>(g - 1)];
+}
+
+// One value of each game, in the games' order, made of its row.
+template <class Make>
+constexpr auto ofEveryGame(Make make) {
+    std::array<decltype(make(games[0])), kGameCount> values{};
+    for (std::size_t g = 0; g < values.size(); ++g)
+        values[g] = make(games[g]);
+    return values;
+}
+
+constexpr int32_t questionCount(int32_t g) {
+    return game(g).questions;
 }
 
 // Game g owns the frames 50g to 50g + 49: its intro animation (labelled
@@ -294,30 +370,8 @@ inline constexpr int32_t stepOverScript = 131;
 inline constexpr int32_t stepOverContinue = 132;
 inline constexpr int32_t stepOverBack = 134;
 
-// The spans of each game's frames that carry behaviours.
-struct Game {
-    int32_t first;             // the first span of the intro animation
-    int32_t introPlaceholder;  // a button image that takes taps during the animation
-    int32_t introScript;       // the held intro's frame script
-    int32_t introStart;
-    int32_t introBack;
-    int32_t startScript;     // the frame script between questions
-    int32_t questionScript;  // the question frames' frame script
-    int32_t firstAnswer;     // answer button 1; the other three follow
-    int32_t questionBack;
-};
-inline constexpr std::array<Game, kGameCount> games{{
-    {136, 150, 151, 152, 154, 156, 161, 163, 172},
-    {374, 391, 392, 393, 395, 397, 402, 404, 413},
-    {814, 826, 827, 828, 830, 832, 837, 839, 848},
-    {1101, 1116, 1117, 1118, 1120, 1122, 1127, 1130, 1139},
-    {1501, 1517, 1518, 1519, 1521, 1523, 1528, 1530, 1539},
-    {2016, 2032, 2033, 2034, 2036, 2038, 2043, 2045, 2054},
-    {2236, 2252, 2253, 2254, 2256, 2258, 2263, 2265, 2282},
-    {2598, 2612, 2613, 2614, 2616, 2618, 2623, 2625, 2634},
-}};
 constexpr const Game& game(int32_t g) {
-    return games[static_cast<std::size_t>(g - 1)];
+    return layout::game(g).spans;
 }
 
 // The alphabet's turning letters: two in its intro, the others in its

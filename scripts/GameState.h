@@ -2,7 +2,8 @@
 
 #include "values/Value.h"
 
-// The high-score board's entries and its two ways of coming to be.
+// The high-score board's entries and its two ways of coming to be, and the
+// games' points of a new run.
 
 // The entries the board shows, compares a total with and reads back.
 inline constexpr int32_t kBoardShown = 10;
@@ -22,3 +23,6 @@ Value defaultScoreBoard();
 // [#score, #name] read with getAt; an entry without an integer score or
 // without a name becomes the default entry of its place.
 Value readBackScoreBoard(const Value& savedBoard);
+
+// A list of a 0 for each game: the points of a test or a practice about to start.
+Value newGameScores();

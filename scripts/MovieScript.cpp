@@ -12,17 +12,13 @@
 namespace {
 
 // The points of a right answer, by game.
-constexpr std::array<int32_t, layout::kGameCount> kAnswerPoints{6, 10, 10, 10, 10, 6, 16, 10};
+constexpr auto kAnswerPoints =
+    layout::ofEveryGame([](const layout::GameRow& game) { return game.points; });
 // The seconds of one game.
 constexpr int32_t kTimeBudgetSeconds = 50;
 // The default board: "VELMAR" with #score 8700, 8800, ... 9600.
 constexpr int32_t kDefaultBoardFirstScore = 8700;
 constexpr int32_t kDefaultBoardStep = 100;
-
-// How the games draw the order of their questions: at random, or (the
-// blocks and the balance) in forward steps through them.
-constexpr std::array<bool, layout::kGameCount> kForwardSteps{false, true,  false, false,
-                                                             false, false, false, true};
 
 // Moves item p of pool to the end of the question list.
 void takePosition(List& pool, int32_t p) {
@@ -87,12 +83,16 @@ Value readBackScoreBoard(const Value& savedBoard) {
     return board;
 }
 
+Value newGameScores() {
+    return newIntegerListOf(std::array<int32_t, layout::kGameCount>{});
+}
+
 void MovieScript::startMovie(HandlerArguments) {
     MovieGlobals& g = movieGlobals;
     g.currentGame = literal(1);
     g.gameMode = 1;
     g.answerPoints = newIntegerListOf(kAnswerPoints);
-    g.gameScores = newIntegerList(0, 0, 0, 0, 0, 0, 0, 0);
+    g.gameScores = newGameScores();
     g.soundOn = literal(1);
     g.feedbackActive = 0;
     g.timeBudget = kTimeBudgetSeconds;
@@ -130,7 +130,8 @@ void MovieScript::genquestion(HandlerArguments) {
         List& pool = *poolValue.as<List>();
         for (int32_t n = 1; n <= layout::questionCount(game); ++n)
             pool.append(integerValue(n));
-        if (!kForwardSteps[static_cast<std::size_t>(game - 1)]) {
+        // At random, or (the blocks and the balance) in forward steps.
+        if (!layout::game(game).forwardSteps) {
             while (pool.size() >= 1)
                 takePosition(pool, randomNumber(pool.size()));
             return;

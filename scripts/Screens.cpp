@@ -2,6 +2,7 @@
 
 #include "moviedata/MovieLayout.h"
 #include "moviedata/MovieSymbolIds.h"
+#include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/QuestionLoop.h"
 #include "scripts/ScriptClasses.h"
@@ -42,10 +43,6 @@ std::optional<MovieConstant> musicOfFrame(int32_t frame) {
 void goToGame(int32_t game) {
     if (game < 1 || game > layout::kGameCount) return;
     goToValue(gameLabelLiteral(game));
-}
-
-Value newGameScores() {
-    return newIntegerList(0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 void menuButton(int32_t channel) {

@@ -54,10 +54,10 @@ consteval GameConstants perGame(Make make) {
 constexpr GameConstants gameNumbers = perGame([](int32_t g) consteval { return MovieConstant(g); });
 constexpr GameConstants startFrames =
     perGame([](int32_t g) consteval { return MovieConstant(layout::startFrame(g)); });
-constexpr GameConstants gameLabels{"game1", "game2", "game3", "game4",
-                                   "game5", "game6", "game7", "game8"};
-constexpr GameConstants gameScoreFields{"soc_1", "soc_2", "soc_3", "soc_4",
-                                        "soc_5", "soc_6", "soc_7", "soc_8"};
+constexpr GameConstants gameLabels =
+    perGame([](int32_t g) consteval { return MovieConstant(layout::game(g).label); });
+constexpr GameConstants gameScoreFields =
+    perGame([](int32_t g) consteval { return MovieConstant(layout::game(g).scoreField); });
 
 const Value& ofGame(const GameConstants& constants, int32_t g) {
     return literal(constants.at(static_cast<std::size_t>(g - 1)));

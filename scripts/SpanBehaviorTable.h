@@ -70,7 +70,8 @@ constexpr void forEachBehaviorSpan(Add add) {
     add(span::stepOverContinue, member::buttom, 0);
     add(span::stepOverBack, member::buttom, 0);
 
-    for (const span::Game& game : span::games) {
+    for (const layout::GameRow& row : layout::games) {
+        const span::Game& game = row.spans;
         add(game.introPlaceholder, member::fakeButtom, 0);
         add(game.introScript, member::loopFrame, 0);
         add(game.introStart, member::buttom, 0);

@@ -12,7 +12,6 @@ namespace sp = stage_point;
 
 namespace {
 
-constexpr int32_t kPoints[9] = {0, 6, 10, 10, 10, 10, 6, 16, 10};
 constexpr int32_t kSign = layout::feedbackSign.channel;
 constexpr int32_t kPointsText = layout::feedbackPoints.channel;
 
@@ -26,7 +25,7 @@ constexpr int32_t buttonChannel(int32_t button) {
 using QuestionLoopTest = GameTest;
 
 TEST_F(QuestionLoopTest, EveryQuestionFrameTakesItsRightButton) {
-    for (int32_t g = 1; g <= 8; ++g) {
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
         openGame(g);
         startGame(g);
         for (int32_t f = layout::firstQuestionFrame(g); f <= layout::lastQuestionFrame(g); ++f) {
@@ -47,10 +46,10 @@ TEST_F(QuestionLoopTest, EveryQuestionFrameTakesItsRightButton) {
 TEST_F(QuestionLoopTest, AnswersScoreByGameAndNeverBelowZero) {
     // Wrong at 0, right, then wrong until the floor.
     const bool taps[] = {false, true, false, false, false};
-    for (int32_t g = 1; g <= 8; ++g) {
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
         openGame(g);
         startGame(g);
-        const int32_t p = kPoints[g];
+        const int32_t p = layout::game(g).points;
         const int32_t expected[] = {0, p, p - p / 2, 0, 0};
         for (std::size_t i = 0; i < std::size(taps); ++i) {
             const int32_t k = rightButton(g);

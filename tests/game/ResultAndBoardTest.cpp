@@ -38,7 +38,7 @@ class ResultAndBoardTest : public GameTest {
     // The result screen after a test whose first game scored the total.
     void finishTest(int32_t total) {
         Value scratch;
-        for (int32_t game = 1; game <= 8; ++game)
+        for (int32_t game = 1; game <= layout::kGameCount; ++game)
             movieGlobals.gameScores.as<List>()->setAt(scratch, game,
                                                       Value::fromInteger(game == 1 ? total : 0));
         movie->go(Value::fromCString("test_fin"));

@@ -1,19 +1,9 @@
 #include <string>
 
 #include "tests/game/GameFixture.h"
+#include "tests/support/WholeTestPattern.h"
 
 namespace sp = stage_point;
-
-namespace {
-
-// The taps of every game: wrong first (the score stays at 0), then right,
-// with one more wrong among them.
-constexpr bool kPattern[] = {false, true, true, true, false, true, true, true, true, true};
-// What the pattern scores in each game: eight right answers and one wrong
-// one that loses half a right answer's points.
-constexpr int32_t kGamePoints[] = {45, 75, 75, 75, 75, 45, 120, 75};
-
-}  // namespace
 
 // The whole test from a first run, played by taps on the stage: the loading
 // bar, the title, the menu, the eight games, the result, a name typed on the
@@ -45,20 +35,21 @@ TEST_F(WholeTestRunTest, TheTestFromTitleToTheSavedBoard) {
         EXPECT_EQ(label(), "game" + std::to_string(g));
         tap(sp::kGameIntroStart);
         ASSERT_TRUE(onQuestion(g)) << g;
-        for (const bool right : kPattern)
+        for (const bool right : whole_test::kPattern)
             answer(g, right);
         playToFrame(layout::stepOverHeldFrame, 2000);  // time over, then the step-over screen
-        EXPECT_EQ(fieldText("points"), std::to_string(kGamePoints[g - 1])) << g;
-        EXPECT_EQ(memberOf(layout::stepOverContinueCaption), g == 8 ? "con3" : "con2");
+        EXPECT_EQ(fieldText("points"), std::to_string(whole_test::gamePoints(g))) << g;
+        EXPECT_EQ(memberOf(layout::stepOverContinueCaption),
+                  g == layout::kGameCount ? "con3" : "con2");
         tap(sp::kStepOverContinue);
     }
     ASSERT_EQ(frame(), layout::resultFrame);
     EXPECT_EQ(label(), "test_fin");
-    for (int32_t g = 1; g <= 8; ++g)
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
         EXPECT_EQ(fieldText(("soc_" + std::to_string(g)).c_str()),
-                  std::to_string(kGamePoints[g - 1]));
-    EXPECT_EQ(fieldText("soc_total"), "585");
-    EXPECT_EQ(fieldText("soc_age"), "43");
+                  std::to_string(whole_test::gamePoints(g)));
+    EXPECT_EQ(fieldText("soc_total"), whole_test::kTotal);
+    EXPECT_EQ(fieldText("soc_age"), whole_test::kAge);
     tap(sp::kResultContinue);
     ASSERT_EQ(frame(), layout::signFrame);
     tap(sp::letterKey('B'));

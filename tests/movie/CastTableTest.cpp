@@ -6,6 +6,7 @@
 
 #include "movie/MovieTables.h"
 #include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(CastTable, GivesTheBitmapsTheirNamesDepthsAlphaAndRegistrationPoints) {
         {member::maximage, "maximage"}};
     for (int32_t i = 1; i <= 20; ++i)
         named[member::num(i)] = "num_" + std::to_string(i);
-    for (int32_t g = 1; g <= 8; ++g)
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
         named[member::game(g)] = "game" + std::to_string(g);
     for (int32_t i = 1; i <= 4; ++i) {
         named[member::club(i)] = "club" + std::to_string(i);
@@ -194,7 +195,7 @@ TEST(CastTable, GivesTheTextsTheirNamesAndColours) {
                                             {member::con3, "con3"},
                                             {member::con2a, "con2a"},
                                             {member::con2b, "con2b"}};
-    for (int32_t g = 1; g <= 8; ++g)
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
         named[member::gameName(g)] = "game" + std::to_string(g) + "_n";
     std::map<int32_t, int32_t> colours;
     int32_t unnamed = 0;
@@ -233,8 +234,8 @@ TEST(CastTable, HoldsTheFieldRowsOfTheMovie) {
         {member::hiName, 104, 220, 0x0066FF, 20, 0, 16, "plain", "hi_name"},
         {member::hiScore, 44, 220, 0x0066FF, 20, 1, 16, "plain", "hi_score"},
         {member::signName, 155, 30, 0xA6CAF0, 30, 1, 24, "plain", "sign_name"}};
-    static std::string socNames[8];
-    for (int32_t i = 0; i < 8; ++i) {
+    static std::string socNames[layout::kGameCount];
+    for (int32_t i = 0; i < layout::kGameCount; ++i) {
         socNames[i] = "soc_" + std::to_string(i + 1);
         rows.push_back(
             {member::soc(i + 1), 40, 23, 0x0066FF, 23, 1, 18, "plain", socNames[i].c_str()});

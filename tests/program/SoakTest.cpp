@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "moviedata/MovieLayout.h"
 #include "shell/HeadlessRunner.h"
 #include "tests/support/HeadlessTestRun.h"
 #include "tests/support/TemporaryFolder.h"
@@ -35,17 +36,66 @@ constexpr uint32_t kMinuteMs = 60'000;
 constexpr uint32_t kLongestStepGapMs = 1500;
 constexpr uint32_t kWayOnEveryMs = 15'000;
 constexpr uint32_t kWayOnStepMs = 300;
-struct Point {
-    int32_t x;
-    int32_t y;
+using Point = layout::StagePoint;
+
+// The quit buttons, which end the game, each with a margin: the menu's,
+// 180 x 40, and the one at the top right, 26 x 26.
+struct Zone {
+    Point middle;
+    int32_t halfWidth, halfHeight;
+    constexpr bool contains(Point p) const {
+        return p.x >= middle.x - halfWidth && p.x <= middle.x + halfWidth &&
+               p.y >= middle.y - halfHeight && p.y <= middle.y + halfHeight;
+    }
 };
-constexpr Point kWayOn[] = {{120, 160}, {120, 160}, {120, 250}, {120, 250}, {92, 300},
-                            {120, 300}, {12, 196},  {222, 252}, {62, 300},  {60, 92}};
+constexpr Zone kMenuQuit{layout::menuQuit.at, 90, 20};
+constexpr Zone kTopQuit{layout::quitButton.at, 15, 15};
+constexpr bool onAQuitButton(Point p) {
+    return kMenuQuit.contains(p) || kTopQuit.contains(p);
+}
+
+// Where a button is tapped: in its middle, but the menu's quit lies under
+// buttons of other screens, so that a screen would end the game by chance;
+// those buttons are tapped where they reach past it, just above it when
+// their middle lies in its upper half, else just below.
+constexpr Point clearOfTheMenuQuit(Point middle) {
+    if (!kMenuQuit.contains(middle)) return middle;
+    const int32_t above = kMenuQuit.middle.y - kMenuQuit.halfHeight - 4;
+    const int32_t below = kMenuQuit.middle.y + kMenuQuit.halfHeight + 4;
+    return {middle.x, middle.y < kMenuQuit.middle.y ? above : below};
+}
+constexpr Point tapOn(layout::Placed button) {
+    return clearOfTheMenuQuit(button.at);
+}
+constexpr Point tapOnLetter(char letter) {
+    return clearOfTheMenuQuit(layout::letterKeyAt(layout::letterKeyIndex(letter)));
+}
+
+constexpr Point kWayOn[] = {layout::stageCentre,
+                            tapOn(layout::menuTest),
+                            tapOn(layout::testIntroStart),
+                            tapOn(layout::introStart),
+                            tapOn(layout::stepOverContinue),
+                            tapOn(layout::answerButton(2)),
+                            tapOn(layout::resultContinue),
+                            tapOnLetter('Q'),
+                            tapOn(layout::okKey),
+                            tapOn(layout::boardBack),
+                            tapOn(layout::selectButton(1))};
 // The round of a player going through the test: the same, with the
 // result's continue last, where the step-over's back to the title lies.
-constexpr Point kTestWayOn[] = {{120, 160}, {120, 160}, {120, 250}, {120, 250}, {35, 300},
-                                {12, 196},  {222, 252}, {62, 300},  {120, 300}};
+constexpr Point kTestWayOn[] = {layout::stageCentre,
+                                tapOn(layout::menuTest),
+                                tapOn(layout::testIntroStart),
+                                tapOn(layout::introStart),
+                                tapOn(layout::stepOverContinue),
+                                tapOn(layout::answerButton(1)),
+                                tapOnLetter('Q'),
+                                tapOn(layout::okKey),
+                                tapOn(layout::boardBack),
+                                tapOn(layout::resultContinue)};
 static_assert(std::size(kTestWayOn) <= std::size(kWayOn));
+static_assert(std::ranges::none_of(kTestWayOn, onAQuitButton));
 constexpr uint32_t kWayOnMs = kWayOnStepMs * std::size(kWayOn);
 // A screen is left during the first whole round after it shows, or, when
 // it ignores taps for a while on its own (the wait for a game's opening
@@ -56,34 +106,21 @@ constexpr uint32_t kLongestStillMs = 2 * (kLongestStepGapMs + kWayOnEveryMs + kW
 // The game's buttons besides the way on: the sound switch, the menu, the
 // four answers, the questions' back to the title, the board's reset, the
 // step-over's back, the practice games and its back, and the name
-// keyboard's keys and DEL. Each is tapped where it lies outside the quit
-// buttons (the menu's quit, 180 x 40 at 120, 276, overlaps many buttons of
-// other screens), so that a screen does not end the game by chance.
+// keyboard's keys and DEL.
 std::vector<Point> gameButtons() {
     std::vector<Point> buttons(std::begin(kWayOn), std::end(kWayOn));
-    buttons.insert(buttons.end(), {{8, 9},
-                                   {120, 150},
-                                   {120, 192},
-                                   {120, 234},
-                                   {35, 300},
-                                   {149, 300},
-                                   {206, 300},
-                                   {211, 9},
-                                   {178, 300},
-                                   {120, 306},
-                                   {204, 127}});
-    for (int32_t g = 0; g < 8; ++g)
-        buttons.push_back({60 + (g % 2) * 120, 76 + (g / 2) * 56});
-    for (int32_t i = 0; i < 27; ++i)
-        buttons.push_back(i < 10   ? Point{12 + 24 * i, 196}
-                          : i < 19 ? Point{24 + 24 * (i - 10), 230}
-                                   : Point{36 + 24 * (i - 20), 252});
+    for (const layout::Placed button :
+         {layout::soundSwitch, layout::menuTest, layout::menuPractice, layout::menuBoard,
+          layout::questionBack, layout::boardReset, layout::stepOverBack, layout::selectBack,
+          layout::deleteKey})
+        buttons.push_back(tapOn(button));
+    for (int32_t b = 1; b <= layout::kAnswerButtons; ++b)
+        buttons.push_back(tapOn(layout::answerButton(b)));
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
+        buttons.push_back(tapOn(layout::selectButton(g)));
+    for (int32_t i = 0; i < layout::kLetterKeys; ++i)
+        buttons.push_back(clearOfTheMenuQuit(layout::letterKeyAt(i)));
     return buttons;
-}
-
-// Anywhere but on the quit buttons: the menu's and the one at the top right.
-bool onAQuitButton(Point p) {
-    return (p.x >= 30 && p.x <= 210 && p.y >= 256 && p.y <= 296) || (p.x >= 216 && p.y <= 24);
 }
 
 // The runner's keys but the application keys 1 and 3, which end the game.
@@ -100,17 +137,28 @@ std::vector<std::string> keyNames() {
 
 // The test's way through, with the weight of each tap: the title and the
 // menu's test; the intro's and each game's start and the step-over's next;
-// the outer two answers, the last at its edge (the middle two lie on the
-// step-over's back to the title or on the menu's quit, the last on the
-// board's reset); the result's continue (where the step-over has its back,
-// so seldom); a letter and the keyboard's OK; the board's back.
+// the outer two answers, the last at its outer edge, right of the menu's
+// quit and above the board's reset (the middle two lie on the step-over's
+// back to the title or on the menu's quit); the result's continue (where
+// the step-over has its back, so seldom); a letter and the keyboard's OK;
+// the board's back.
 struct WeightedTap {
     Point at;
     uint32_t weight;
 };
-constexpr WeightedTap kTestWay[] = {{{120, 160}, 12}, {{120, 250}, 30}, {{35, 300}, 18},
-                                    {{215, 278}, 18}, {{120, 300}, 3},  {{12, 196}, 6},
-                                    {{222, 252}, 8},  {{62, 300}, 5}};
+constexpr Point kLastAnswerAtItsEdge{kMenuQuit.middle.x + kMenuQuit.halfWidth + 5,
+                                     layout::answerButton(4).at.y - 6};
+constexpr WeightedTap kTestWay[] = {{layout::stageCentre, 12},
+                                    {tapOn(layout::testIntroStart), 4},
+                                    {tapOn(layout::introStart), 18},
+                                    {tapOn(layout::stepOverContinue), 8},
+                                    {tapOn(layout::answerButton(1)), 18},
+                                    {kLastAnswerAtItsEdge, 18},
+                                    {tapOn(layout::resultContinue), 3},
+                                    {tapOnLetter('Q'), 6},
+                                    {tapOn(layout::okKey), 8},
+                                    {tapOn(layout::boardBack), 5}};
+static_assert(std::ranges::none_of(kTestWay, onAQuitButton, &WeightedTap::at));
 
 // A script of random steps from the clock's 0 to its quit at lengthMs, in
 // turns of a player going through the test, which free play would seldom
@@ -248,6 +296,8 @@ constexpr char kLowBoard[] =
     "[#score: 10000, #name: \"I\"], [#score: 10000, #name: \"J\"]]]";
 
 TEST(SoakTest, AnHourOfRandomPlayKeepsPlayingInSteadyMemory) {
+    for (const Point& p : gameButtons())
+        ASSERT_FALSE(onAQuitButton(p)) << p.x << ", " << p.y;
     for (const std::string& name : keyNames())
         ASSERT_TRUE(HeadlessRunner::isKeyName(name)) << name;
     const platform::TemporaryFolder board;
@@ -277,9 +327,11 @@ TEST(SoakTest, AnHourOfRandomPlayKeepsPlayingInSteadyMemory) {
     std::string seen;
     for (const std::string& label : watch.labels)
         seen += " " + label;
-    for (const char* screen :
-         {"title", "menu", "test_intro", "game1", "game2", "game3", "game4", "game5", "game6",
-          "game7", "game8", "step_over", "select", "test_fin", "sign", "hi-soc"})
+    std::vector<std::string> screens = {"title",  "menu",     "test_intro", "step_over",
+                                        "select", "test_fin", "sign",       "hi-soc"};
+    for (const layout::GameRow& game : layout::games)
+        screens.emplace_back(game.label);
+    for (const std::string& screen : screens)
         EXPECT_TRUE(watch.labels.contains(screen)) << screen << " never shown; seen:" << seen;
 
     ASSERT_GE(minutesKib.size(), 60u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "moviedata/MovieConstants.h"
+#include "moviedata/MovieLayout.h"
 #include "moviedata/MovieSymbolIds.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
@@ -41,8 +42,11 @@ TEST_F(GameStateTest, StartMovieSetsTheDefaultsOfAFirstRun) {
     const MovieGlobals& g = movieGlobals;
     EXPECT_EQ(g.currentGame->toInteger(), 1);
     EXPECT_EQ(g.gameMode, 1);
-    EXPECT_EQ(integersOf(g.answerPoints), (std::vector<int32_t>{6, 10, 10, 10, 10, 6, 16, 10}));
-    EXPECT_EQ(integersOf(g.gameScores), std::vector<int32_t>(8, 0));
+    std::vector<int32_t> points;
+    for (const layout::GameRow& game : layout::games)
+        points.push_back(game.points);
+    EXPECT_EQ(integersOf(g.answerPoints), points);
+    EXPECT_EQ(integersOf(g.gameScores), std::vector<int32_t>(layout::kGameCount, 0));
     EXPECT_EQ(g.soundOn->toInteger(), 1);
     EXPECT_EQ(g.feedbackActive, 0);
     EXPECT_EQ(g.timeBudget, 50);

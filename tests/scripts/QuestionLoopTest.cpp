@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/IntSprite.h"
 #include "engine/Movie.h"
 #include "moviedata/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kMouseDown = 32;
-constexpr int32_t kMouseUp = 64;
-constexpr int32_t kBeginSprite = 1;
 constexpr int32_t kSign = layout::feedbackSign.channel;
 constexpr int32_t kPointsText = layout::feedbackPoints.channel;
 
@@ -32,7 +30,7 @@ class QuestionLoopTest : public QuizScoreTest {
         movieGlobals.currentGame = Value::fromInteger(g);
         goTo(layout::introFrame(g));
         sounds.clear();
-        ASSERT_TRUE(sendToSprite(layout::introStart.channel, kMouseUp));
+        ASSERT_TRUE(sendToSprite(layout::introStart.channel, event_bit::kMouseUp));
     }
 
     // The answer button (channel) that is right on the current frame, and
@@ -72,7 +70,7 @@ TEST_F(QuestionLoopTest, ARightAnswerScoresOnceAndTheFeedbackLeadsToTheNextQuest
     const int32_t question = movie->currentFrame;
     const int32_t right = rightChannel(1);
     sounds.clear();
-    ASSERT_TRUE(sendToSprite(right, kMouseDown));
+    ASSERT_TRUE(sendToSprite(right, event_bit::kMouseDown));
     EXPECT_EQ(scoreOf(1), 6);
     EXPECT_EQ(movie->fieldText("points"), "6");
     EXPECT_EQ(movie->fieldText("po_1"), "+6");
@@ -82,11 +80,11 @@ TEST_F(QuestionLoopTest, ARightAnswerScoresOnceAndTheFeedbackLeadsToTheNextQuest
     EXPECT_EQ(spriteIntProp(kSign, sym("locH")), layout::feedbackSignShownX);
     EXPECT_EQ(spriteIntProp(kPointsText, sym("locH")), layout::feedbackPointsShownX);
     EXPECT_EQ(sounds, (SoundLog{{3, "sound_right"}}));
-    sendToSprite(right, kMouseUp);
+    sendToSprite(right, event_bit::kMouseUp);
     EXPECT_EQ(spriteMemberName(right), "buttom_1");
 
     // A second tap during the feedback only swaps the button's image.
-    ASSERT_TRUE(sendToSprite(wrongChannel(1), kMouseDown));
+    ASSERT_TRUE(sendToSprite(wrongChannel(1), event_bit::kMouseDown));
     EXPECT_EQ(spriteMemberName(wrongChannel(1)), "buttom2");
     EXPECT_EQ(scoreOf(1), 6);
     EXPECT_EQ(sounds.size(), 1u);
@@ -115,7 +113,7 @@ TEST_F(QuestionLoopTest, TheFeedbackSignBlinksOnItsBoundaryTicksAndEndsAfterFift
     startGame(1);
     nextFrame();
     const int32_t question = movie->currentFrame;
-    ASSERT_TRUE(sendToSprite(rightChannel(1), kMouseDown));
+    ASSERT_TRUE(sendToSprite(rightChannel(1), event_bit::kMouseDown));
     ASSERT_EQ(movieGlobals.feedbackActive, 1);
     // Ticks since the answer, and what the sign (65) and the points (27) show.
     struct Step {
@@ -160,7 +158,7 @@ TEST_F(QuestionLoopTest, EveryQuestionFrameHasItsRightButton) {
         Value scratch;
         movieGlobals.gameScores.as<List>()->setAt(scratch, game, Value::fromInteger(0));
         goTo(frame);
-        ASSERT_TRUE(sendToSprite(channel, kMouseDown)) << frame;
+        ASSERT_TRUE(sendToSprite(channel, event_bit::kMouseDown)) << frame;
         EXPECT_GT(scoreOf(game), 0) << frame;
     }
 }
@@ -181,7 +179,7 @@ TEST_F(QuestionLoopTest, AWrongAnswerLosesHalfAndStopsAtZero) {
         movieGlobals.gameScores.as<List>()->setAt(scratch, c.game, Value::fromInteger(c.before));
         goTo(layout::firstQuestionFrame(c.game));
         sounds.clear();
-        ASSERT_TRUE(sendToSprite(layout::answerButton(2).channel, kMouseDown));
+        ASSERT_TRUE(sendToSprite(layout::answerButton(2).channel, event_bit::kMouseDown));
         EXPECT_EQ(scoreOf(c.game), c.after) << c.game << " " << c.before;
         EXPECT_EQ(movie->fieldText("po_2"), c.loss);
         EXPECT_EQ(movie->fieldText("points"), std::to_string(c.after));
@@ -224,7 +222,7 @@ TEST_F(QuestionLoopTest, TimeOverThenTheStepOverScreen) {
     EXPECT_GT(movie->currentFrame, layout::startFrame(1));
     EXPECT_EQ(movie->fieldText("Time_Left"), "0");
     const int32_t right = rightChannel(1);
-    ASSERT_TRUE(sendToSprite(right, kMouseDown));
+    ASSERT_TRUE(sendToSprite(right, event_bit::kMouseDown));
     EXPECT_EQ(scoreOf(1), 6);
     // Second -2: the step-over screen.
     advanceTicks(52 * 60 - movie->timer());
@@ -250,7 +248,7 @@ TEST_F(QuestionLoopTest, SoundOffStartsWithoutASound) {
     startGame(3);
     EXPECT_TRUE(sounds.empty());
     EXPECT_GT(movie->currentFrame, layout::startFrame(3));
-    ASSERT_TRUE(sendToSprite(rightChannel(3), kMouseDown));
+    ASSERT_TRUE(sendToSprite(rightChannel(3), event_bit::kMouseDown));
     EXPECT_EQ(scoreOf(3), 10);
     EXPECT_TRUE(sounds.empty());
 }
@@ -287,8 +285,8 @@ TEST_F(QuestionLoopTest, TheStartWaitsForTheStartSoundButNotForAStalledDevice) {
 
 TEST_F(QuestionLoopTest, TheBackButtonLeavesTheGame) {
     startGame(2);
-    ASSERT_TRUE(sendToSprite(layout::questionBack.channel, kMouseUp));
+    ASSERT_TRUE(sendToSprite(layout::questionBack.channel, event_bit::kMouseUp));
     EXPECT_EQ(sounds.back(), (std::pair<int32_t, std::string>{3, "buttom_back"}));
     EXPECT_EQ(movie->currentFrame, layout::titleFrame);
-    (void)kBeginSprite;
+    (void)event_bit::kBeginSprite;
 }

@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/IntSprite.h"
 #include "engine/Movie.h"
 #include "moviedata/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
 #include "tests/scripts/ScriptTestMovie.h"
 #include "values/List.h"
-
-namespace {
-
-constexpr int32_t kMouseUp = 64;
-constexpr int32_t kMouseDown = 32;
-
-}  // namespace
 
 class ScreensTest : public QuizScoreTest {
   protected:
@@ -19,7 +13,7 @@ class ScreensTest : public QuizScoreTest {
 
     void tap(int32_t channel) {
         sounds.clear();
-        ASSERT_TRUE(sendToSprite(channel, kMouseUp)) << channel;
+        ASSERT_TRUE(sendToSprite(channel, event_bit::kMouseUp)) << channel;
     }
 };
 
@@ -227,8 +221,8 @@ TEST_F(ScreensTest, AFakeButtonTakesTapsAndDoesNothing) {
     goTo(layout::stepOverFrame);
     const int32_t frame = movie->currentFrame;
     sounds.clear();
-    EXPECT_TRUE(sendToSprite(layout::stepOverContinue.channel, kMouseDown));
-    EXPECT_TRUE(sendToSprite(layout::stepOverContinue.channel, kMouseUp));
+    EXPECT_TRUE(sendToSprite(layout::stepOverContinue.channel, event_bit::kMouseDown));
+    EXPECT_TRUE(sendToSprite(layout::stepOverContinue.channel, event_bit::kMouseUp));
     EXPECT_TRUE(sounds.empty());
     EXPECT_EQ(movie->currentFrame, frame);
 }

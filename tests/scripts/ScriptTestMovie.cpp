@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "platform/ProgramFolder.h"
 
@@ -146,19 +147,21 @@ void ScriptTest::SetUp() {
     platform::seedRandom(1);
     movie = new ScriptTestMovie;
     movie->soundLog = &sounds;
-    for (const char* field : {"Time_Left", "points", "po_1", "po_2", "FREE", "sign_name", "soc_1",
-                              "soc_2", "soc_3", "soc_4", "soc_5", "soc_6", "soc_7", "soc_8",
-                              "soc_total", "soc_age", "hi_name", "hi_score"})
+    for (const char* field : {"Time_Left", "points", "po_1", "po_2", "FREE", "sign_name"})
+        movie->addNamed(sym("field"), field);
+    for (const layout::GameRow& game : layout::games)
+        movie->addNamed(sym("field"), std::string(game.scoreField).c_str());
+    for (const char* field : {"soc_total", "soc_age", "hi_name", "hi_score"})
         movie->addNamed(sym("field"), field);
     for (const char* sound :
          {"no_sound", "title_loop", "intro_loop", "show_score", "buttom_sound", "buttom_back",
           "gamestart", "sound_right", "sound_x", "timeover", "timeover1"})
         movie->addNamed(sym("sound"), sound);
-    for (const char* picture : {"buttom_1",  "buttom2", "sign1",   "sign2",   "t_over",  "sound-on",
-                                "sound-off", "con1",    "con2",    "con3",    "A",       "B",
-                                "Q",         "picture", "game1_n", "game2_n", "game3_n", "game4_n",
-                                "game5_n",   "game6_n", "game7_n", "game8_n"})
+    for (const char* picture : {"buttom_1", "buttom2", "sign1", "sign2", "t_over", "sound-on",
+                                "sound-off", "con1", "con2", "con3", "A", "B", "Q", "picture"})
         movie->addNamed(sym("bitmap"), picture);
+    for (const layout::GameRow& game : layout::games)
+        movie->addNamed(sym("bitmap"), (std::string(game.label) + "_n").c_str());
 }
 
 void ScriptTest::TearDown() {

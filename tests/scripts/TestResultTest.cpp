@@ -56,7 +56,7 @@ TEST_F(TestResultTest, TheResultScreenAddsUpTheGames) {
     movieGlobals.nameLength = 4;
     sounds.clear();
     finishTest({60, 100, 90, 120, 80, 36, 160, 50});
-    for (int32_t game = 1; game <= 8; ++game)
+    for (int32_t game = 1; game <= layout::kGameCount; ++game)
         EXPECT_EQ(movie->fieldText(("soc_" + std::to_string(game)).c_str()),
                   std::to_string(std::vector<int32_t>{60, 100, 90, 120, 80, 36, 160,
                                                       50}[static_cast<std::size_t>(game - 1)]));

@@ -2,24 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/IntSprite.h"
 #include "moviedata/MovieLayout.h"
 #include "scripts/MovieGlobals.h"
 #include "tests/scripts/ScriptTestMovie.h"
+#include "tests/support/WholeTestPattern.h"
 #include "values/List.h"
-
-namespace {
-
-constexpr int32_t kMouseDown = 32;
-constexpr int32_t kMouseUp = 64;
-
-// The taps of every game: wrong first (the score stays at 0), then right,
-// with one more wrong among them.
-constexpr bool kPattern[] = {false, true, true, true, false, true, true, true, true, true};
-// What the pattern scores in each game: eight right answers and one wrong
-// one that loses half a right answer's points.
-constexpr int32_t kGamePoints[] = {45, 75, 75, 75, 75, 45, 120, 75};
-
-}  // namespace
 
 // The whole test, played on the quiz score in small from a first run: the
 // loading bar, the title, the menu, the eight games, the result, the name,
@@ -34,8 +22,8 @@ class WholeTestRunTest : public QuizScoreTest {
     }
     // A tap on a button: the press, which buttons pass over, then the release.
     void tap(int32_t channel) {
-        sendToSprite(channel, kMouseDown);
-        ASSERT_TRUE(sendToSprite(channel, kMouseUp)) << channel;
+        sendToSprite(channel, event_bit::kMouseDown);
+        ASSERT_TRUE(sendToSprite(channel, event_bit::kMouseUp)) << channel;
     }
     bool onQuestion(int32_t g) const {
         return movie->currentFrame >= layout::firstQuestionFrame(g) &&
@@ -44,8 +32,8 @@ class WholeTestRunTest : public QuizScoreTest {
     void answer(int32_t g, bool right) {
         const int32_t k = layout::rightButton(g, movie->currentFrame);
         const int32_t channel = layout::answerButton(right ? k : k % 4 + 1).channel;
-        ASSERT_TRUE(sendToSprite(channel, kMouseDown));
-        sendToSprite(channel, kMouseUp);
+        ASSERT_TRUE(sendToSprite(channel, event_bit::kMouseDown));
+        sendToSprite(channel, event_bit::kMouseUp);
         // The feedback, the frame between, then the next question.
         for (int32_t i = 0; i < 200 && movie->currentFrame != layout::startFrame(g); ++i)
             nextFrame();
@@ -66,16 +54,17 @@ TEST_F(WholeTestRunTest, TheTestFromTitleToTheSavedBoard) {
         playUntil(layout::introFrame(g));
         tap(layout::introStart.channel);
         ASSERT_TRUE(onQuestion(g)) << g;
-        for (const bool right : kPattern)
+        for (const bool right : whole_test::kPattern)
             answer(g, right);
         playUntil(layout::stepOverHeldFrame);  // time over, then the step-over screen
-        EXPECT_EQ(movieGlobals.gameScores.as<List>()->elementAt(g)->toInteger(), kGamePoints[g - 1])
+        EXPECT_EQ(movieGlobals.gameScores.as<List>()->elementAt(g)->toInteger(),
+                  whole_test::gamePoints(g))
             << g;
         tap(layout::stepOverContinue.channel);
     }
     ASSERT_EQ(movie->currentFrame, layout::resultFrame);
-    EXPECT_EQ(movie->fieldText("soc_total"), "585");
-    EXPECT_EQ(movie->fieldText("soc_age"), "43");
+    EXPECT_EQ(movie->fieldText("soc_total"), whole_test::kTotal);
+    EXPECT_EQ(movie->fieldText("soc_age"), whole_test::kAge);
     tap(layout::resultContinue.channel);
     ASSERT_EQ(movie->currentFrame, layout::signFrame);
     // The test movie's second and third keys show A and B.

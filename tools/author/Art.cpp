@@ -4,6 +4,7 @@
 #include <string>
 
 #include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 #include "tools/author/Media.h"
 #include "tools/author/Painters.h"
 
@@ -77,9 +78,9 @@ constexpr PainterRow kPainters[] = {
     {paint::key, {{member::key(0), member::ok}}, kWhite},
     // The game select, a game's introduction and its end.
     {paint::banner, {member::chooseGame, member::endBanner}},
-    {paint::gameButton, {{member::game(1), member::game(8)}}},
+    {paint::gameButton, {{member::game(1), member::game(layout::kGameCount)}}},
     {paint::selectFoot, {member::selectFoot}},
-    {paint::gameIntro, {{member::gameIntro(1), member::gameIntro(8)}}},
+    {paint::gameIntro, {{member::gameIntro(1), member::gameIntro(layout::kGameCount)}}},
     {paint::endPanel, {member::endPanel}},
     // Every question frame.
     {paint::questionBar, {member::questionBar}},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 #include "tools/author/Painters.h"
 
 // The pictures of the screens between the games: loading, title, menu, the
@@ -99,7 +100,7 @@ void allGames(Canvas& c, const MemberPlan& m) {
     const double w = c.w(), h = c.h();
     c.button(0, 0, w, h, 12, m.num == member::testIntroPicture ? kPanel : lighter(kSkyTop, 0.3));
     const double r = std::min(h * 0.19, w / 8 - 6);
-    for (int g = 1; g <= 8; ++g) {
+    for (int g = 1; g <= layout::kGameCount; ++g) {
         const double x = w * (2 * ((g - 1) % 4) + 1) / 8 - 1, y = h * ((g - 1) / 4 ? 0.7 : 0.3);
         c.circle(x, y, r, kGameColors[g - 1]);
         gameGlyph(c, g, x, y, r * 1.6);

@@ -149,8 +149,9 @@ bool fits(const SpanPlan& s, size_t extraWords) {
 // Pictures that grow into place, and sprites that slide in from the right.
 bool grows(const SpanPlan& s) {
     const int32_t m = s.member();
-    return (m >= member::gameIntro(1) && m <= member::gameIntro(8)) ||
-           (m >= member::game(1) && m <= member::game(8)) || m == member::titlePicture;
+    return (m >= member::gameIntro(1) && m <= member::gameIntro(layout::kGameCount)) ||
+           (m >= member::game(1) && m <= member::game(layout::kGameCount)) ||
+           m == member::titlePicture;
 }
 bool slides(const SpanPlan& s) {
     return operandOf(s, op::kLocH) >= 300;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "moviedata/MovieLayout.h"
 #include "tools/author/Media.h"
 
 // The movie's pictures are drawn with cairo in one style: flat shapes with
@@ -26,8 +27,9 @@ constexpr Rgb kSkyTop = hex(0x7EC8F0), kSkyBottom = hex(0xDDF3FF), kSun = hex(0x
               kGrass = hex(0x5CC25A), kBerry = hex(0xE8506A), kOcean = hex(0x2F7FD8),
               kPlum = hex(0x8E5CC8), kInk = hex(0x223044), kKey = hex(0xFFFFFF),
               kWhite = hex(0xFFFFF7), kPanel = hex(0xFFF8E8), kGrey = hex(0xB8C2CC);
-constexpr Rgb kGameColors[8] = {hex(0xFFB72B), hex(0x2F7FD8), hex(0x8E5CC8), hex(0xE8506A),
-                                hex(0x5CC25A), hex(0x3BB3A8), hex(0xF08A3C), hex(0x6A7BD8)};
+// Each game's colour, by game (0 for game 1).
+constexpr auto kGameColors =
+    layout::ofEveryGame([](const layout::GameRow& game) { return hex(game.color); });
 
 inline Rgb darker(Rgb c, double f = 0.7) {
     return {c.r * f, c.g * f, c.b * f};

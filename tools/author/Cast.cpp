@@ -1,4 +1,8 @@
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "moviedata/MemberNames.h"
 #include "moviedata/MovieLayout.h"
@@ -14,25 +18,18 @@ constexpr int32_t kWhite = 0xFFFFFF;
 struct FieldRow {
     int32_t num, width, height, color, lineHeight, alignment, fontSize;
     const char* fontStyle;
-    const char* name;
+    std::string_view name;
     const char* text;
 };
 
-// Fields: their boxes, colours and type, and the text each starts with.
+// Fields: their boxes, colours and type, and the text each starts with; the
+// result's field of each game's points comes after them.
 constexpr FieldRow kFields[] = {
     {member::timeLeft, 52, 37, 0x000000, 37, 1, 30, "plain", "Time_Left", "50"},
     {member::points, 49, 23, 0x0066FF, 23, 1, 18, "plain", "points", "0"},
     {member::po1, 40, 20, 0x00AA00, 20, 1, 16, "bold", "po_1", "+6"},
     {member::po2, 40, 20, 0xFF0000, 20, 1, 16, "bold", "po_2", "-3"},
     {member::freeMemory, 48, 13, 0xFF0000, 13, 1, 10, "plain", "FREE", "0"},
-    {member::soc(1), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_1", "0"},
-    {member::soc(2), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_2", "0"},
-    {member::soc(3), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_3", "0"},
-    {member::soc(4), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_4", "0"},
-    {member::soc(5), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_5", "0"},
-    {member::soc(6), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_6", "0"},
-    {member::soc(7), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_7", "0"},
-    {member::soc(8), 40, 23, 0x0066FF, 23, 1, 18, "plain", "soc_8", "0"},
     {member::socTotal, 86, 40, 0xCC0000, 40, 1, 32, "plain", "soc_total", "0"},
     {member::socAge, 24, 18, 0x0066FF, 18, 1, 14, "plain", "soc_age", "0"},
     {member::hiName, 104, 220, 0x0066FF, 20, 0, 16, "plain", "hi_name", ""},
@@ -82,19 +79,6 @@ constexpr ScriptRow kScripts[] = {
     {member::prepareHiSocBoard, 1, "prepare_hi-soc_board"},
     {member::signButtom, 1, "sign_buttom"},
     {member::loadingBar, 1, ""},
-};
-
-const char* const kGameNames[8] = {"Calculation", "Blocks",      "Jigsaw", "Alphabet",
-                                   "Count",       "Forked road", "Clock",  "Balance"};
-const char* const kInstructions[8] = {
-    "What is the answer? Tap its number.",
-    "How many cubes are in the stack?",
-    "Which piece fits the gap?",
-    "Which letter is missing?",
-    "How many are like the one on the disc?",
-    "Which road leads to the flag?",
-    "What time does the clock show?",
-    "Which weight balances the scale?",
 };
 
 // The screens' titles, labels and the words that cheer the player on: what
@@ -247,8 +231,8 @@ void Cast::screenPictures() {
     bitmap(member::nameBox, 160, 34);
     bitmap(member::chooseGame, 200, 40).text = "Choose a game";
     for (int32_t g = 1; g <= layout::kGameCount; ++g) {
-        bitmap(member::game(g), 52, 52, "game" + std::to_string(g));
-        bitmap(member::gameIntro(g), 180, 90).text = kGameNames[g - 1];
+        bitmap(member::game(g), 52, 52, std::string(layout::game(g).label));
+        bitmap(member::gameIntro(g), 180, 90).text = layout::game(g).name;
     }
     bitmap(member::selectFoot, 210, 20);
     bitmap(member::endBanner, 200, 64);
@@ -336,11 +320,11 @@ void Cast::captions() {
     text(member::con2b, "Start", 100, 20, 13, "con2b");
     text(member::resetCaption, "Reset", 100, 20, 13).bold = true;
     for (int32_t g = 1; g <= layout::kGameCount; ++g) {
-        MemberPlan& name = text(member::gameName(g), kGameNames[g - 1], 100, 18, 12,
-                                "game" + std::to_string(g) + "_n");
+        MemberPlan& name = text(member::gameName(g), std::string(layout::game(g).name), 100, 18, 12,
+                                std::string(layout::game(g).label) + "_n");
         name.color = kWhite;
         name.bold = true;
-        text(member::instruction(g), kInstructions[g - 1], 230, 15, 9);
+        text(member::instruction(g), std::string(layout::game(g).instruction), 230, 15, 9);
     }
 }
 
@@ -353,8 +337,12 @@ void Cast::words() {
 }
 
 void Cast::fields() {
-    for (const FieldRow& f : kFields) {
-        MemberPlan& m = add(MemberKind::field, f.num, f.name);
+    std::vector<FieldRow> rows(std::begin(kFields), std::end(kFields));
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
+        rows.push_back({member::soc(g), 40, 23, 0x0066FF, 23, 1, 18, "plain",
+                        layout::game(g).scoreField, "0"});
+    for (const FieldRow& f : rows) {
+        MemberPlan& m = add(MemberKind::field, f.num, std::string(f.name));
         m.width = f.width;
         m.height = f.height;
         m.color = f.color;

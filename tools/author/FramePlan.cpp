@@ -56,7 +56,7 @@ int32_t letterMember(char c) {
 class Planner {
   public:
     Planner(Score& score, const std::vector<Question>& questions,
-            std::array<int32_t, 9> textsPerIntro)
+            std::array<int32_t, layout::kGameCount + 1> textsPerIntro)
         : score_(score), questions_(questions), textsPerIntro_(textsPerIntro) {}
 
     void build();
@@ -178,7 +178,7 @@ class Planner {
 
     Score& score_;
     const std::vector<Question>& questions_;
-    std::array<int32_t, 9> textsPerIntro_;
+    std::array<int32_t, layout::kGameCount + 1> textsPerIntro_;
     int32_t decor_ = 0;
     // Pictures a screen shows among its decorations before the common ones.
     const std::vector<int32_t>* pool_ = nullptr;
@@ -262,7 +262,7 @@ void Planner::resultBoardSign() {
     const int32_t shown = span::resultSprites.first;  // all of them fade in
     frameScript(span::resultScript, result, result, member::testF);
     at(shown, result, result, 2, member::yourResult, 20, 28, fadesIn | inkFree);
-    for (int32_t g = 0; g < 8; ++g) {
+    for (int32_t g = 0; g < layout::kGameCount; ++g) {
         at(shown + 1 + g, result, result, 3 + g, member::soc(g + 1), 90 + (g % 2) * 90,
            82 + (g / 2) * 30, fadesIn | inkFree);
     }
@@ -270,7 +270,7 @@ void Planner::resultBoardSign() {
     at(span::resultContinue, result, result, layout::resultContinue, member::continueButton,
        fadesIn);
     at(shown + 11, result, result, 13, member::socAge, 150, 252, fadesIn | inkFree);
-    for (int32_t g = 0; g < 8; ++g) {
+    for (int32_t g = 0; g < layout::kGameCount; ++g) {
         SpanPlan& icon = at(shown + 12 + g, result, result, 14 + g, member::game(g + 1),
                             70 + (g % 2) * 90, 93 + (g / 2) * 30, fadesIn);
         icon.words[9] = 26;  // drawn small
@@ -355,9 +355,12 @@ void Planner::selectAndStepOver() {
 
 namespace {
 
+// The words that cheer the player on in each intro, at most.
+constexpr int32_t kIntroWords = 4;
+
 // The channel of each game's intro placeholder button, where the intro has
 // room for it.
-constexpr int32_t kPlaceholderChannel[9] = {0, 20, 20, 20, 20, 20, 22, 23, 23};
+constexpr auto kPlaceholderChannel = layout::perGame<int32_t>({20, 20, 20, 20, 20, 22, 23, 23});
 
 int32_t essentialSprites(int32_t g, int32_t qi);
 
@@ -376,7 +379,7 @@ namespace {
 void Planner::intro(int32_t g) {
     const int32_t f = layout::gameFrame(g);
     const int32_t held = layout::introFrame(g), animationEnd = held - 1;
-    const int32_t fakeChannel = kPlaceholderChannel[g];
+    const int32_t fakeChannel = kPlaceholderChannel[static_cast<size_t>(g - 1)];
     const int32_t fakeId = span::game(g).introPlaceholder;
     expect(span::game(g).first, f, 2);
     put(f, held, 2, member::gameIntro(g), 120, 128, animatable);
@@ -389,7 +392,7 @@ void Planner::intro(int32_t g) {
     const int32_t specialEnd = g == 4 ? 10 : special;
     // Words that cheer the player on (those that do not suit the game wait
     // off the stage), then small pictures, up to the button.
-    static const int32_t words[8][4] = {
+    static constexpr auto words = layout::perGame<std::array<int32_t, kIntroWords>>({
         {member::ready, member::go, member::tapANumber, member::freeMemoryCaption},
         {member::ready, member::go, member::watchClosely, member::pickAGame},
         {member::ready, member::go, member::thinkFast, member::hurry},
@@ -397,9 +400,9 @@ void Planner::intro(int32_t g) {
         {member::ready, member::go, member::countWell, member::lookAgain},
         {member::ready, member::go, member::youCanDoIt, member::letsGo},
         {member::ready, member::go, member::tickTock, member::thinkFast},
-        {member::ready, member::go, member::lookAgain, member::youCanDoIt}};
-    static const std::vector<int32_t> pictures[9] = {
-        {},
+        {member::ready, member::go, member::lookAgain, member::youCanDoIt},
+    });
+    static const auto pictures = layout::perGame<std::vector<int32_t>>({
         {member::medal, member::ribbon},
         {member::endBanner, member::nameBox},
         {member::namePanel},
@@ -407,15 +410,16 @@ void Planner::intro(int32_t g) {
         {member::selectFoot},
         {member::walker, member::finishLine, member::arr1, member::arr2},
         {},
-        {member::leftWeight, member::choiceWeight, member::pan}};
-    pool_ = &pictures[g];
+        {member::leftWeight, member::choiceWeight, member::pan},
+    });
+    pool_ = &pictures[static_cast<size_t>(g - 1)];
     poolNext_ = 0;
     int32_t channel = 5;
     for (int32_t i = 0; i < textsPerIntro_[static_cast<size_t>(g)]; ++i) {
         while (channel >= special && channel <= specialEnd)
             ++channel;
         // "Ready?" over the picture, "Go!" under the sign, the rest below.
-        const int32_t word = words[g - 1][i];
+        const int32_t word = words[static_cast<size_t>(g - 1)][static_cast<size_t>(i)];
         const int32_t x = i == 0 ? 60 : i == 1 ? 80 : i % 2 ? 120 : 0;
         const bool off = (g == 1 && word == member::freeMemoryCaption) ||
                          (g == 2 && word == member::pickAGame) ||
@@ -767,7 +771,7 @@ void Planner::build() {
     menuAndTest();
     resultBoardSign();
     selectAndStepOver();
-    for (int32_t g = 1; g <= 8; ++g) {
+    for (int32_t g = 1; g <= layout::kGameCount; ++g) {
         gameFrames(g, g < layout::kGameCount ? span::game(g + 1).first : span::lastSpan + 1);
     }
 }
@@ -776,7 +780,7 @@ void Planner::build() {
 
 void buildScore(Score& score, const std::vector<Question>& questions) {
     // Texts the intros carry: what the other screens leave of the movie's 94.
-    std::array<int32_t, 9> texts{};
+    std::array<int32_t, layout::kGameCount + 1> texts{};
     {
         Score trial(score.cast());
         Planner(trial, questions, texts).build();
@@ -785,9 +789,11 @@ void buildScore(Score& score, const std::vector<Question>& questions) {
             shown += s.channel != 0 && score.cast()[s.member()].kind == MemberKind::text;
         }
         const int32_t missing = 94 - shown;
-        if (missing < 0 || missing > 32) throw std::logic_error("the texts do not fit the intros");
-        for (int32_t g = 1; g <= 8; ++g)
-            texts[static_cast<size_t>(g)] = missing / 8 + (g - 1 < missing % 8);
+        if (missing < 0 || missing > kIntroWords * layout::kGameCount)
+            throw std::logic_error("the texts do not fit the intros");
+        for (int32_t g = 1; g <= layout::kGameCount; ++g)
+            texts[static_cast<size_t>(g)] =
+                missing / layout::kGameCount + (g - 1 < missing % layout::kGameCount);
     }
     Planner(score, questions, texts).build();
 }

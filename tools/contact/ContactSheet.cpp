@@ -1,5 +1,6 @@
 #include <cairo.h>
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -137,9 +138,9 @@ void Tour::capture(const std::string& caption) {
 }
 
 void Tour::game(int32_t g) {
-    const char* names[8] = {"calculation", "blocks",      "jigsaw", "alphabet",
-                            "count",       "forked road", "clock",  "balance"};
-    const std::string name = names[g - 1];
+    // The game's name starts the captions, in lower case.
+    std::string name(layout::game(g).name);
+    name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
     reach(layout::gameFrame(g) + 4);
     capture(name + " intro");
     reach(layout::introFrame(g));
@@ -178,7 +179,7 @@ void Tour::game(int32_t g) {
     capture(name + " time over");
     reach(layout::stepOverHeldFrame);
     steps(15);
-    if (g == 1 || g == 8) capture(name + " end");
+    if (g == 1 || g == layout::kGameCount) capture(name + " end");
 }
 
 void Tour::play() {
