@@ -61,6 +61,25 @@ void HostSystem::destroy(uint32_t flags) {
 }
 
 int32_t HostSystem::milliseconds() const {
+    if (clockHeld_) return heldAt_;
+    return static_cast<int32_t>(static_cast<uint32_t>(runningMilliseconds()) - stoodStill_);
+}
+
+void HostSystem::holdClock() {
+    if (clockHeld_) return;
+    heldAt_ = milliseconds();
+    clockHeld_ = true;
+}
+
+void HostSystem::releaseClock() {
+    if (!clockHeld_) return;
+    clockHeld_ = false;
+    // All the time since the hold is taken out: the clock reads the held
+    // millisecond now and counts on from it.
+    stoodStill_ = static_cast<uint32_t>(runningMilliseconds()) - static_cast<uint32_t>(heldAt_);
+}
+
+int32_t HostSystem::runningMilliseconds() const {
     platform::Clock& clock = platform::programClock();
     if (!hasCounter) return static_cast<int32_t>(clock.tickCount());
     // Wrapping arithmetic throughout: a counter far from its start must give

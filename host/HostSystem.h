@@ -22,8 +22,15 @@ class HostSystem final {
     virtual void destroy(uint32_t flags);
 
     // The program's clock in milliseconds, counting on from the system's
-    // tick count at the object's making; wraps modulo 2^32.
+    // tick count at the object's making, less the time it stood still;
+    // wraps modulo 2^32.
     int32_t milliseconds() const;
+    // While the window is in the background the clock stands still, so the
+    // movie's timer, ticks and milliseconds go on from the same millisecond
+    // when it comes back. Each does nothing when the clock is so already.
+    void holdClock();
+    void releaseClock();
+    bool clockHeld() const { return clockHeld_; }
     // The host services object's clock, or the system's tick count while
     // there is none (tests and tools run without one).
     static int32_t clockMilliseconds();
@@ -59,6 +66,14 @@ class HostSystem final {
     int64_t counterStart = 0;
     int64_t frequency = 0;  // counter ticks per second
     int32_t startTick = 0;
+
+  private:
+    // The clock as it counts, stood still or not.
+    int32_t runningMilliseconds() const;
+
+    bool clockHeld_ = false;
+    int32_t heldAt_ = 0;       // what the clock reads while it stands still
+    uint32_t stoodStill_ = 0;  // milliseconds taken out of the running clock
 };
 
 // The host services object; null outside its life.

@@ -17,4 +17,5 @@ void resetMovieGlobals() {
     g.scoreBoard.makeVoid();
     g.nameLength = 0;
     g.testTotal.makeVoid();
+    g.timeOverSecond.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "values/Value.h"
 
@@ -20,6 +21,9 @@ struct MovieGlobals {
     int32_t timeBudget = 0;  // seconds for one game
     int32_t gameMode = 0;    // 1 a single game, 2 the test
     int32_t nameLength = 0;  // letters typed on the name keyboard
+    // The seconds left that the running game's time-over came at (0 unless
+    // the clock jumped past it); none before it.
+    std::optional<int32_t> timeOverSecond;
 };
 
 extern MovieGlobals movieGlobals;

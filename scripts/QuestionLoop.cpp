@@ -1,5 +1,7 @@
 #include "scripts/QuestionLoop.h"
 
+#include <optional>
+
 #include "engine/Movie.h"
 #include "moviedata/MovieLayout.h"
 #include "moviedata/MovieSymbolIds.h"
@@ -26,8 +28,23 @@ int32_t remainderOf(int32_t a, int32_t b) {
 
 // The clock shows the seconds left while they are above this: down to 0.
 constexpr int32_t kTimeShownAbove = -1;
-// The second at which a game that ran out of time ends.
+// The time-over comes with the first reading at or past 0 and repeats
+// through the second of that reading; the game ends with the first reading
+// at or past two seconds after it (-2, after a time-over at 0). A clock that
+// jumps (a process stopped and resumed, a machine that stalls) thus steps
+// over neither, and the time-over still comes once, before the end.
+constexpr int32_t kTimeOverAt = 0;
 constexpr int32_t kTimeGameEnds = -2;
+
+bool isTimeOver(int32_t secondsLeft) {
+    const std::optional<int32_t>& came = movieGlobals.timeOverSecond;
+    return came ? secondsLeft == *came : secondsLeft <= kTimeOverAt;
+}
+
+bool gameEndsByTime(int32_t secondsLeft) {
+    const std::optional<int32_t>& came = movieGlobals.timeOverSecond;
+    return came && secondsLeft <= *came - kTimeOverAt + kTimeGameEnds;
+}
 // The feedback blinks: shown for the first 11 ticks of every 20, and ends
 // after 50 ticks.
 constexpr int32_t kFeedbackBlinkTicks = 20;
@@ -65,6 +82,7 @@ void startGame() {
     callMovieHandler(movieSymbol::genquestion);
     g.questionIndex = literal(1);
     g.feedbackActive = 0;
+    g.timeOverSecond.reset();
     if (equalsLiteral(g.soundOn, 1)) waitForStartSound();
     restartScriptClock();
     const int32_t game = g.currentGame->toInteger();
@@ -120,13 +138,18 @@ void GameRunningScript::exitFrame(HandlerArguments) {
         setFieldText("FREE", freeMemoryText());
         oldtimeleft = timeleft;
     }
-    if (equalsLiteral(timeleft, 0)) {
+    const int32_t secondsLeft = timeleft->toInteger();
+    if (isTimeOver(secondsLeft)) {
+        // Past 0 only after a jump: the clock shows where it stops.
+        if (!g.timeOverSecond && secondsLeft < kTimeOverAt)
+            setFieldText("Time_Left", integerValue(kTimeOverAt));
+        g.timeOverSecond = secondsLeft;
         g.feedbackActive = 1;
         g.feedbackStartTicks = scriptClock();
         if (!soundChannelBusy(1)) psound("timeover", 1);
         setSpriteMember(kSignChannel, literal("t_over"));
         setSpriteInt(kSignChannel, sym("locH"), layout::feedbackSignShownX);
-    } else if (valuesEqual(timeleft, integerValue(kTimeGameEnds))) {
+    } else if (gameEndsByTime(secondsLeft)) {
         callMovieHandler(movieSymbol::clearmemory);
         goToLabel("step_over");
     } else if (equalsLiteral(timeleft, 5) && !soundChannelBusy(1)) {

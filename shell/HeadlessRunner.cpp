@@ -326,6 +326,12 @@ int HeadlessRunner::run() {
             case ScriptStep::Kind::quit:
                 events.postMessage(platform::plainMessage(MessageKind::kClose));
                 break;
+            case ScriptStep::Kind::blur:
+                events.postMessage(platform::plainMessage(MessageKind::kFocusLost));
+                break;
+            case ScriptStep::Kind::focus:
+                events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
+                break;
         }
     };
 

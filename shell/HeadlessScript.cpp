@@ -38,6 +38,7 @@ constexpr StepForm kStepForms[] = {
     {"tap", ScriptStep::Kind::tap, 2, true},    {"down", ScriptStep::Kind::down, 2, true},
     {"up", ScriptStep::Kind::up, 2, true},      {"key", ScriptStep::Kind::key, 1, false},
     {"shot", ScriptStep::Kind::shot, 1, false}, {"quit", ScriptStep::Kind::quit, 0, false},
+    {"blur", ScriptStep::Kind::blur, 0, false}, {"focus", ScriptStep::Kind::focus, 0, false},
 };
 
 std::string lineError(int32_t line, std::string_view text, std::string_view why) {

@@ -14,10 +14,12 @@
 //   at <ms> key <name>       a key pressed and released
 //   at <ms> shot <file.png>  the screen written as a PNG
 //   at <ms> quit             the window closed
+//   at <ms> blur             the window loses the focus
+//   at <ms> focus            the window gets the focus back
 // Blank lines and lines starting with '#' are skipped. Steps run in the order
 // written; their times must not go backwards nor pass kLatestStepMs.
 struct ScriptStep {
-    enum class Kind { tap, down, up, key, shot, quit };
+    enum class Kind { tap, down, up, key, shot, quit, blur, focus };
 
     uint32_t at = 0;
     Kind kind = Kind::quit;

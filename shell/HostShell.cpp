@@ -177,6 +177,7 @@ void HostShell::sendKeyDown(KeyCodes codes) {
 
 void HostShell::onFocusGained(const WindowMessage&) {
     inactive_ = false;
+    if (hostSystem) hostSystem->releaseClock();
     display_.resume();
     if (movie_) {
         Value scratch;
@@ -194,6 +195,8 @@ void HostShell::onFocusLost(const WindowMessage&) {
             mixer_->stopChannel(channel);
     }
     inactive_ = true;
+    // The game pauses: no countdown runs on while nobody can see it.
+    if (hostSystem) hostSystem->holdClock();
     display_.suspend();
 }
 

@@ -120,6 +120,49 @@ TEST(HostSystemClock, CountsOnFromTheTickCountAtStart) {
     }
 }
 
+TEST(HostSystemClock, StandsStillWhileHeldAndGoesOnFromTheSameMillisecond) {
+    struct Case {
+        const char* what;
+        uint32_t startTick;
+        int64_t frequency;
+    };
+    const Case cases[] = {
+        {"with a counter", 1000, 1'000'000},
+        {"without a counter", 1000, 0},
+        {"across the wrap", 0xFFFF'FF00u, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ManualClock clock(c.startTick);
+        clock.setFrequency(c.frequency);
+        platform::ScopedClock use(clock);
+        HostSystem host(nullptr, nullptr);
+        clock.advance(250);
+        const int32_t before = host.milliseconds();
+        host.holdClock();
+        EXPECT_TRUE(host.clockHeld());
+        clock.advance(90'000);
+        EXPECT_EQ(host.milliseconds(), before);
+        // A second hold keeps the millisecond of the first.
+        host.holdClock();
+        clock.advance(10);
+        host.releaseClock();
+        EXPECT_FALSE(host.clockHeld());
+        EXPECT_EQ(host.milliseconds(), before);
+        clock.advance(40);
+        EXPECT_EQ(host.milliseconds(), before + 40);
+        // Releasing a running clock changes nothing.
+        host.releaseClock();
+        EXPECT_EQ(host.milliseconds(), before + 40);
+        // A second absence is taken out as well.
+        host.holdClock();
+        clock.advance(5000);
+        host.releaseClock();
+        clock.advance(2);
+        EXPECT_EQ(host.milliseconds(), before + 42);
+    }
+}
+
 TEST(HostSystem, StartsWithNoInputAndTheHandheldScreen) {
     platform::InvalidationRecorder window;
     auto* instance = reinterpret_cast<platform::InstanceHandle>(&window);

@@ -41,6 +41,16 @@ class QuestionLoopTest : public QuizScoreTest {
     int32_t wrongChannel(int32_t g) const {
         return layout::answerButton(layout::rightButton(g, movie->currentFrame) % 4 + 1).channel;
     }
+
+    // What the frame of a time-over shows and plays, the sounds logged since
+    // the last clear: the clock at 0 and the time-over sign with its sound.
+    void expectTimeOver() const {
+        EXPECT_EQ(movie->fieldText("Time_Left"), "0");
+        EXPECT_EQ(movieGlobals.feedbackActive, 1);
+        EXPECT_EQ(spriteMemberName(kSign), "t_over");
+        EXPECT_EQ(spriteIntProp(kSign, sym("locH")), layout::feedbackSignShownX);
+        EXPECT_EQ(sounds, (SoundLog{{1, "timeover"}}));
+    }
 };
 
 TEST_F(QuestionLoopTest, TheStartButtonGoesToTheFirstQuestion) {
@@ -203,11 +213,7 @@ TEST_F(QuestionLoopTest, TimeOverThenTheStepOverScreen) {
     advanceTicks(50 * 60 - movie->timer());
     sounds.clear();
     nextFrame();
-    EXPECT_EQ(movie->fieldText("Time_Left"), "0");
-    EXPECT_EQ(movieGlobals.feedbackActive, 1);
-    EXPECT_EQ(spriteMemberName(kSign), "t_over");
-    EXPECT_EQ(spriteIntProp(kSign, sym("locH")), layout::feedbackSignShownX);
-    EXPECT_EQ(sounds, (SoundLog{{1, "timeover"}}));
+    expectTimeOver();
     const int32_t question = movie->currentFrame;
     advanceTicks(40);
     nextFrame();
@@ -226,6 +232,48 @@ TEST_F(QuestionLoopTest, TimeOverThenTheStepOverScreen) {
     EXPECT_EQ(scoreOf(1), 6);
     // Second -2: the step-over screen.
     advanceTicks(52 * 60 - movie->timer());
+    nextFrame();
+    EXPECT_EQ(movie->currentFrame, layout::stepOverFrame);
+}
+
+TEST_F(QuestionLoopTest, AClockThatJumpsPastZeroStillTimesOutOnceThenEnds) {
+    // The seconds left that a jump from 36 lands on: the time-over comes with
+    // that reading, and the end two seconds after it.
+    for (const int32_t landing : {0, -1, -2, -30}) {
+        SCOPED_TRACE(landing);
+        startGame(1);
+        nextFrame();
+        advanceTicks((50 - 36) * 60 - movie->timer());
+        nextFrame();
+        ASSERT_EQ(movie->fieldText("Time_Left"), "36");
+        sounds.clear();
+        advanceTicks((50 - landing) * 60 - movie->timer());
+        nextFrame();
+        expectTimeOver();
+        ASSERT_NE(movie->currentFrame, layout::stepOverFrame);
+        // In the next second the feedback runs out and a question shows,
+        // without a second time-over and before the end.
+        advanceTicks((51 - landing) * 60 - movie->timer() + 45);
+        nextFrame();
+        ASSERT_EQ(movie->currentFrame, layout::startFrame(1));
+        nextFrame();
+        nextFrame();
+        EXPECT_GT(movie->currentFrame, layout::startFrame(1));
+        EXPECT_EQ(movieGlobals.feedbackActive, 0);
+        EXPECT_NE(spriteIntProp(kSign, sym("locH")), layout::feedbackSignShownX);
+        EXPECT_EQ(sounds, (SoundLog{{1, "timeover"}}));
+        advanceTicks((52 - landing) * 60 - movie->timer());
+        nextFrame();
+        EXPECT_EQ(movie->currentFrame, layout::stepOverFrame);
+    }
+    // After a time-over in its own second, a jump far past the end ends the
+    // game at once.
+    startGame(2);
+    nextFrame();
+    advanceTicks(50 * 60 - movie->timer());
+    nextFrame();
+    ASSERT_EQ(spriteMemberName(kSign), "t_over");
+    advanceTicks(90 * 60);
     nextFrame();
     EXPECT_EQ(movie->currentFrame, layout::stepOverFrame);
 }

@@ -38,6 +38,21 @@ TEST(HeadlessScriptTest, ReadsEveryStepInOrder) {
     EXPECT_EQ(steps[5].at, kLatestStepMs);
 }
 
+TEST(HeadlessScriptTest, TheWindowLosesTheFocusAndGetsItBackBySteps) {
+    const ScriptParse parse = parseHeadlessScript("at 100 blur\nat 90100 focus\n", knownKey);
+    ASSERT_TRUE(std::holds_alternative<HeadlessScript>(parse));
+    const auto& steps = std::get<HeadlessScript>(parse).steps;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Kind::blur);
+    EXPECT_EQ(steps[0].at, 100u);
+    EXPECT_EQ(steps[1].kind, ScriptStep::Kind::focus);
+    EXPECT_EQ(steps[1].at, 90100u);
+    // Neither takes an argument.
+    for (const char* text : {"at 0 blur now\n", "at 0 focus 1\n"})
+        EXPECT_TRUE(std::holds_alternative<ScriptError>(parseHeadlessScript(text, knownKey)))
+            << text;
+}
+
 TEST(HeadlessScriptTest, RefusesABadLineByNumber) {
     struct Case {
         const char* text;

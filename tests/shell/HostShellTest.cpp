@@ -219,7 +219,42 @@ TEST_F(HostShellTest, LosingTheFocusStopsEveryChannelAndFreezesTheMovieUntilItIs
     shell->runPass();
     EXPECT_FALSE(shell->inactive());
     EXPECT_FALSE(display->suspended());
+    // The frames go on at their pace: the time away does not count.
+    EXPECT_EQ(movie->currentFrame, 1);
+    for (int i = 0; i < 100 && movie->currentFrame == 1; ++i)
+        shell->runPass();
     EXPECT_EQ(movie->currentFrame, 2);
+}
+
+TEST_F(HostShellTest, WithoutTheFocusTheMoviesClockStandsStillAndGoesOnFromTheSameMillisecond) {
+    ASSERT_TRUE(started);
+    playFirstFrame();
+    movie->startTimer();
+    clock.advance(500);
+    const int32_t milliseconds = Movie::clockMilliseconds();
+    const int32_t ticks = Movie::ticksNow();
+    const int32_t timer = movie->timer();
+    ASSERT_GT(timer, 0);
+
+    // Ninety seconds away.
+    events.postMessage(platform::plainMessage(MessageKind::kFocusLost));
+    for (int i = 0; i < 900; ++i)
+        shell->runPass();
+    EXPECT_EQ(Movie::clockMilliseconds(), milliseconds);
+    EXPECT_EQ(Movie::ticksNow(), ticks);
+    EXPECT_EQ(movie->timer(), timer);
+
+    events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
+    shell->dispatchPending();
+    EXPECT_EQ(Movie::clockMilliseconds(), milliseconds);
+    EXPECT_EQ(movie->timer(), timer);
+    clock.advance(1000);
+    EXPECT_EQ(Movie::clockMilliseconds(), milliseconds + 1000);
+    EXPECT_EQ(movie->timer(), timer + 60);
+    // The focus given again to a window that has it changes nothing.
+    events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
+    shell->dispatchPending();
+    EXPECT_EQ(movie->timer(), timer + 60);
 }
 
 TEST_F(HostShellTest, TheLowMemoryMessageUnloadsEveryMember) {
