@@ -147,9 +147,11 @@ void panel(Canvas& c, const MemberPlan&) {
     c.button(0, 0, c.w(), c.h(), 12, kPanel);
 }
 
-// Every other line of the board on a light band, to read along.
-void boardPanel(Canvas& c, const MemberPlan& m) {
-    panel(c, m);
+// Every other line of the board on a light band, to read along. The panel
+// ends under the tenth line, above the back and reset buttons.
+void boardPanel(Canvas& c, const MemberPlan&) {
+    c.clear();
+    c.button(0, 0, c.w(), 224, 12, kPanel);
     cairo_t* cr = c.cr();
     for (int i = 1; i < 10; i += 2) {
         cairo_rectangle(cr, 6, 20 + 20 * i, c.w() - 14, 20);

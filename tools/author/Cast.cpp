@@ -350,6 +350,9 @@ void Cast::words() {
         m.color = w.color;
         m.bold = w.bold;
     }
+    // The board's top line hangs under the stage's top edge: its words sit
+    // low in their box, clear of the edge (they have no descenders).
+    members_[member::tenBest].textBaseline = 17;
 }
 
 void Cast::fields() {

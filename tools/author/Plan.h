@@ -32,6 +32,8 @@ struct MemberPlan {
     // a bitmap, the word its picture carries, if any.
     std::string text;
     int32_t textPoints = 12;  // text members: the size it is rendered at
+    // Text members: the baseline's row in the box; 0 centres the line.
+    int32_t textBaseline = 0;
     bool bold = false;
 };
 
