@@ -3,6 +3,8 @@
 #include <string>
 
 #include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
+#include "tools/author/Media.h"
 #include "tools/author/Painters.h"
 
 // The pictures of the screens between the games: loading, title, menu, the
@@ -180,12 +182,27 @@ void endPanel(Canvas& c, const MemberPlan& m) {
         c.star(w / 2 - 1 + 44 * i, 120 - (i == 0 ? 4 : 0), i == 0 ? 15 : 11, kSun);
 }
 
-// Of the drawn white, as the keys' ground is; the slot under the typed name
-// is dark, so that its light blue reads.
+// The keys stand on its drawn white; the slot under the typed name is dark,
+// so that its light blue reads. The rows run nearly from one side of the
+// stage to the other: the frame is thin and runs along the picture's sides
+// (the tray stands 2 pixels inside the stage's), its shadow only below.
 void keyboardTray(Canvas& c, const MemberPlan&) {
     c.clear();
     cairo_t* cr = c.cr();
-    c.rimmed(0, 0, c.w(), c.h(), 12, lighter(kOcean, 0.45), kWhite);
+    const double w = c.w(), h = c.h();
+    const Rgb frame = lighter(kOcean, 0.45);
+    c.rounded(0, 2, w, h - 2, 12);
+    c.color({0, 0, 0}, 0.3);
+    cairo_fill(cr);
+    c.rounded(0.5, 0.5, w - 1, h - 3, 12);
+    c.vertical(lighter(frame, 0.3), frame, 0, h);
+    cairo_fill_preserve(cr);
+    c.color(darker(frame));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    c.rounded(2, 2, w - 4, h - 6, 10);
+    c.color(kWhite);
+    cairo_fill(cr);
     c.rounded(16, 4, 162, 34, 7);
     c.vertical(hex(0x1A2536), kInk, 4, 38);
     cairo_fill_preserve(cr);
@@ -202,27 +219,46 @@ void nameBox(Canvas& c, const MemberPlan&) {
     cairo_stroke(c.cr());
 }
 
+namespace {
+
+// Where the keyboard puts a key's picture: its left edge on the stage.
+double keyLeft(const MemberPlan& m) {
+    const layout::StagePoint at = m.num == member::ok ? layout::okKey.at
+                                  : m.num == member::key(layout::deleteKeyMemberIndex())
+                                      ? layout::deleteKey.at
+                                      : layout::letterKeyAt(layout::letterKeyIndex(m.text[0]));
+    return at.x - m.regX;
+}
+
+}  // namespace
+
 // A key of the keyboard, and a letter tile in the alphabet game: white with
-// a grey-blue edge, a little deeper at the bottom.
+// a grey-blue edge, a little deeper at the bottom, on the ground that ink 36
+// drops. Keys are narrower than their pictures, and those at the rows' ends
+// keep 3 pixels inside the tray's frame.
 void key(Canvas& c, const MemberPlan& m) {
     c.clear();
     cairo_t* cr = c.cr();
     const std::string& s = m.text;
-    const double w = c.w(), h = c.h();
-    c.rounded(1.5, 2.5, w - 2.5, h - 3, 5);
+    const double w = c.w(), h = c.h(), kw = w - 4;
+    constexpr double kInside = 2 + 3, kStage = 2 * layout::stageCentre.x;
+    const double left = keyLeft(m);
+    const double x = std::clamp(2.0, kInside - left, kStage - kInside - left - kw);
+    c.rounded(x + 1, 2.5, kw - 1, h - 3, 5);
     c.color({0, 0, 0}, 0.3);
     cairo_fill(cr);
-    c.rounded(0.5, 0.5, w - 2.5, h - 3, 5);
+    c.rounded(x + 0.5, 0.5, kw - 1.5, h - 3, 5);
     c.color(hex(0xC9D3DE));
     cairo_fill_preserve(cr);
     c.color(hex(0x7F8C9C));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    c.rounded(1.5, 1.5, w - 4.5, h - 7, 4);
+    c.rounded(x + 1.5, 1.5, kw - 3.5, h - 7, 4);
     c.color(kWhite);
     cairo_fill(cr);
     // Bold and large: the alphabet game turns these tiles.
-    c.text(s, w / 2 - 1, h / 2 - 3, s.size() > 1 ? 11 : 16, kInk, true, 0, s.size() > 1 ? 0 : 0.9);
+    const bool letter = s.size() == 1;
+    c.text(s, x + kw / 2 - 0.5, h / 2 - 3, letter ? 15 : 11, kInk, true, kw - 5, letter ? 0.8 : 0);
 }
 
 // A game's button on the select screen.
