@@ -123,7 +123,10 @@ void banner(Canvas& c, const MemberPlan& m) {
 }
 
 // The menu's words are drawn here; the other buttons' captions are black
-// texts laid on them, so every face is light.
+// texts laid on them, so every face is light. The captioned buttons are 30
+// pixels high in their taller pictures: the start button's places put it
+// just under the card, the back button's just under the select screen's
+// tiles.
 void menuButton(Canvas& c, const MemberPlan& m) {
     c.clear();
     const int32_t n = m.num;
@@ -132,7 +135,12 @@ void menuButton(Canvas& c, const MemberPlan& m) {
                     : n == member::backButton  ? kOcean
                     : n == member::resetButton ? kBerry
                                                : kGrass;
-    c.rimmed(0, 0, w, h, 10, col, lighter(col, 0.82));
+    if (n <= member::menuQuit) {
+        c.rimmed(0, 0, w, h, 10, col, lighter(col, 0.82));
+    } else {
+        const double top = n == member::startButton ? 5 : 3;
+        c.rimmed(0, top, w, 32, 10, col, lighter(col, 0.82));
+    }
     if (!m.text.empty()) c.text(m.text, w / 2 - 1, h / 2 - 1, 17, kInk);
     if (n == member::continueButton) c.text("Continue", w / 2 - 1, h / 2 - 1, 15, kInk);
 }
@@ -261,13 +269,16 @@ void key(Canvas& c, const MemberPlan& m) {
     c.text(s, x + kw / 2 - 0.5, h / 2 - 3, letter ? 15 : 11, kInk, true, kw - 5, letter ? 0.8 : 0);
 }
 
-// A game's button on the select screen.
+// A game's button on the select screen, smaller than its picture and low in
+// it: the select screen's rows stand 56 pixels apart from just under the
+// banner to just above the back button, and the card holds the upper three.
 void gameButton(Canvas& c, const MemberPlan& m) {
     c.clear();
-    const double w = c.w(), h = c.h();
+    constexpr double kSide = 38, kTop = 12;
+    const double x = (c.w() - kSide) / 2;
     const int32_t g = m.num - member::game(0);
-    c.button(0, 0, w, h, 10, kGameColors[g - 1]);
-    gameGlyph(c, g, w / 2 - 1, h / 2 - 1, w * 0.8);
+    c.button(x, kTop, kSide, kSide, 8, kGameColors[g - 1]);
+    gameGlyph(c, g, x + kSide / 2 - 1, kTop + kSide / 2 - 1, kSide * 0.8);
 }
 
 // The game's sign and its name: the start screen shows them alone.
