@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "moviedata/MemberNames.h"
 #include "moviedata/MovieLayout.h"
@@ -76,6 +77,20 @@ void gameGlyph(Canvas& c, int32_t g, double cx, double cy, double s) {
     }
 }
 
+// Words set as a text member's are (bold or not, a long one half a point
+// smaller at a time, 3 pixels inside the box): what Canvas::coverage lays.
+std::vector<uint8_t> setAsText(const std::string& words, int32_t w, int32_t h, int32_t points,
+                               bool bold) {
+    MemberPlan text;
+    text.kind = MemberKind::text;
+    text.text = words;
+    text.width = w;
+    text.height = h;
+    text.textPoints = points;
+    text.bold = bold;
+    return renderText(text);
+}
+
 }  // namespace
 
 // The loading screen's logo stands on the black stage, the title's on the
@@ -142,7 +157,12 @@ void menuButton(Canvas& c, const MemberPlan& m) {
         c.rimmed(0, top, w, 32, 10, col, lighter(col, 0.82));
     }
     if (!m.text.empty()) c.text(m.text, w / 2 - 1, h / 2 - 1, 17, kInk);
-    if (n == member::continueButton) c.text("Continue", w / 2 - 1, h / 2 - 1, 15, kInk);
+    if (n == member::continueButton) {
+        // The result's button carries its word itself, set as a caption is.
+        c.coverage(setAsText("Continue", kCaptionWidth, kCaptionHeight, kCaptionPoints, false),
+                   kCaptionWidth, kCaptionHeight, (w - kCaptionWidth) / 2, (h - kCaptionHeight) / 2,
+                   {0, 0, 0});
+    }
 }
 
 void testBadge(Canvas& c, const MemberPlan&) {
@@ -281,17 +301,23 @@ void gameButton(Canvas& c, const MemberPlan& m) {
     gameGlyph(c, g, x + kSide / 2 - 1, kTop + kSide / 2 - 1, kSide * 0.8);
 }
 
-// The game's sign and its name: the start screen shows them alone.
+// The game's sign and its name: the start screen shows them alone. The
+// name is set as the texts are (in the question bar too): one type for all
+// eight, a long name half a point smaller at a time, in a box that keeps
+// the same margin from the sign and from the tile's right edge.
 void gameIntro(Canvas& c, const MemberPlan& m) {
     c.clear();
-    const double h = c.h();
+    const double w = c.w(), h = c.h();
     const int32_t g = m.num - member::gameIntro(0);
-    c.button(0, 0, c.w(), h, 12, kGameColors[g - 1]);
+    c.button(0, 0, w, h, 12, kGameColors[g - 1]);
     gameGlyph(c, g, 42, h / 2 - 1, 56);
-    const Rgb shade = darker(kGameColors[g - 1], 0.6);
-    c.text(m.text, 129, h / 2 - 2, 17, shade, true, 90);
-    c.text(m.text, 128, h / 2 - 3, 17, kWhite, true, 90);
-    c.text("Game " + std::to_string(g), 128, h / 2 + 20, 12, kWhite, false);
+    // The words keep 3 pixels inside their box, the shade one more.
+    constexpr int32_t kLeft = 72, kRight = 172, kHeight = 24;
+    const std::vector<uint8_t> name = setAsText(m.text, kRight - kLeft, kHeight, 13, true);
+    const double top = h / 2 - 3 - kHeight / 2.0;
+    c.coverage(name, kRight - kLeft, kHeight, kLeft + 1, top + 1, darker(kGameColors[g - 1], 0.6));
+    c.coverage(name, kRight - kLeft, kHeight, kLeft, top, kWhite);
+    c.text("Game " + std::to_string(g), (kLeft + kRight) / 2.0, h / 2 + 20, 12, kWhite, false);
 }
 
 void selectFoot(Canvas& c, const MemberPlan&) {

@@ -37,6 +37,9 @@ struct MemberPlan {
     bool bold = false;
 };
 
+// The buttons' captions: a text of this box and size laid on a button.
+inline constexpr int32_t kCaptionWidth = 100, kCaptionHeight = 20, kCaptionPoints = 13;
+
 class Cast {
   public:
     Cast();
