@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench/WholeTest.h"
-#include "platform/TemporaryFolder.h"
-#include "shell/HeadlessRunner.h"
+#include "tests/support/HeadlessTestRun.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -40,16 +40,16 @@ Round playRound() {
     if (chdir(folder.path().c_str()) != 0) return {};
     std::ostringstream trace;
     std::ostringstream errors;
-    HeadlessRunner runner({.scriptFile = kWholeTestScript,
-                           .trace = true,
-                           .boardFolder = folder.path(),
-                           .mediaFolder = mediaFolder(),
-                           .seed = kWholeTestSeed},
-                          trace, errors);
     Round round;
-    runner.setPassHook([&](uint32_t simulatedMs) { round.simulatedMs = simulatedMs; });
+    const HeadlessTestRun run{
+        .options = {.scriptFile = kWholeTestScript,
+                    .trace = true,
+                    .boardFolder = folder.path(),
+                    .seed = kWholeTestSeed},
+        .mediaFolder = mediaFolder(),
+        .afterPass = [&](uint32_t simulatedMs) { round.simulatedMs = simulatedMs; }};
     const auto start = std::chrono::steady_clock::now();
-    const int exitCode = runner.run();
+    const int exitCode = runHeadless(run, trace, errors);
     round.wallMs = millisecondsSince(start);
     round.reachedBoard = exitCode == 0 && trace.str().find(" label=hi-soc\n") != std::string::npos;
     if (!errors.str().empty()) std::fputs(errors.str().c_str(), stderr);

@@ -35,40 +35,49 @@
 #include <vector>
 
 #include "bench/WholeTest.h"
-#include "platform/TemporaryFolder.h"
-#include "shell/HeadlessRunner.h"
+#include "tests/support/HeadlessTestRun.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
+// The script of both start-ups, the title's first second, written into the
+// round's folder; answers its path.
+std::string writeQuitScript(const std::string& folder) {
+    const std::string script = folder + "quit.txt";
+    std::ofstream(script) << "at 1000 quit\n";
+    return script;
+}
+
 // The child's part: a run whose first trace line is its first frame, which
 // the pass that played it has presented. The child ends there.
-[[noreturn]] void startUpAndReport(int reportFd, const std::string& boardFolder) {
+[[noreturn]] void startUpAndReport(int reportFd, const std::string& folder,
+                                   const std::string& script) {
     std::ostringstream trace;
     std::ostringstream errors;
-    HeadlessRunner runner({.scriptText = "at 1000 quit\n",
-                           .trace = true,
-                           .boardFolder = boardFolder,
-                           .mediaFolder = mediaFolder(),
-                           .seed = kWholeTestSeed},
-                          trace, errors);
     const auto start = std::chrono::steady_clock::now();
-    runner.setPassHook([&](uint32_t) {
-        if (trace.tellp() <= 0) return;
-        const double ms = millisecondsSince(start);
-        const bool written = write(reportFd, &ms, sizeof ms) == sizeof ms;
-        _exit(written && trace.str().find(" frame=") != std::string::npos ? 0 : 1);
-    });
-    runner.run();
+    const HeadlessTestRun run{
+        .options = {.scriptFile = script,
+                    .trace = true,
+                    .boardFolder = folder,
+                    .seed = kWholeTestSeed},
+        .mediaFolder = mediaFolder(),
+        .afterPass = [&](uint32_t) {
+            if (trace.tellp() <= 0) return;
+            const double ms = millisecondsSince(start);
+            const bool written = write(reportFd, &ms, sizeof ms) == sizeof ms;
+            _exit(written && trace.str().find(" frame=") != std::string::npos ? 0 : 1);
+        }};
+    runHeadless(run, trace, errors);
     _exit(1);  // the run ended without a frame
 }
 
-std::optional<double> startupMs(const std::string& boardFolder) {
+std::optional<double> startupMs(const std::string& folder, const std::string& script) {
     int report[2];
     if (pipe(report) != 0) return std::nullopt;
     const pid_t child = fork();
     if (child == 0) {
         close(report[0]);
-        startUpAndReport(report[1], boardFolder);
+        startUpAndReport(report[1], folder, script);
     }
     close(report[1]);
     double ms = 0;
@@ -83,9 +92,7 @@ std::optional<double> startupMs(const std::string& boardFolder) {
 // The program itself, from the moment it is started to the first trace line
 // of a frame. It runs on a pseudo-terminal, whose output is written line by
 // line, so the line arrives when the frame is presented, not at exit.
-std::optional<double> execStartupMs(const std::string& folder) {
-    const std::string script = folder + "quit.txt";
-    std::ofstream(script) << "at 1000 quit\n";
+std::optional<double> execStartupMs(const std::string& folder, const std::string& script) {
     const std::string seed = std::to_string(kWholeTestSeed);
     const auto start = std::chrono::steady_clock::now();
     int terminal = -1;
@@ -140,8 +147,9 @@ int main(int argc, char** argv) {
     long peakKib = 0;
     for (int i = 1; i <= rounds; ++i) {
         const platform::TemporaryFolder folder;
-        const std::optional<double> exec = execStartupMs(folder.path());
-        const std::optional<double> runner = startupMs(folder.path());
+        const std::string script = writeQuitScript(folder.path());
+        const std::optional<double> exec = execStartupMs(folder.path(), script);
+        const std::optional<double> runner = startupMs(folder.path(), script);
         if (!exec || !runner) {
             std::fprintf(stderr, "round %d: the program presented no frame\n", i);
             return 1;

@@ -197,9 +197,11 @@ class Movie : public ValueObject {
     // result := the integer 0.
     Value& playSound(Value& result, int32_t channel, const Value& sound);
 
-    // ---- What the member kinds supply (stand-ins until they land) ----
-    // A new empty bitmap member at that place, of the stage's depth; null
-    // when none can be made.
+    // ---- What the built-ins and hit tests ask of the member kinds ----
+    // Virtual, so that the engine's tests can answer them with a movie of
+    // their own.
+    // A new empty bitmap member at that place, of the stage's depth, for the
+    // caller to add to the cast; null makes none (only a test movie does so).
     virtual Member* makeBitmapMember(int32_t memberNum, int32_t castLibNum);
     // A sound member's play on a mixer channel, and the mixer's stop.
     virtual void playSoundMember(Member& member, int32_t channel);

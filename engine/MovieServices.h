@@ -10,8 +10,8 @@ class Movie;
 
 // The one object through which the layers below the engine reach a movie:
 // its float precision, item delimiter and symbols for the values, member
-// purging and stage invalidation for imaging, member purging for the sound
-// loader of the host layer. It also keeps the display size
+// purging and stage invalidation for imaging, and member purging (the host
+// layer's MemberPurger) for the sound loader. It also keeps the display size
 // the movie was loaded for. Each Movie has one; CurrentMovieScope installs it.
 class MovieServices final : public MovieContext, public ImagingContext, public MemberPurger {
   public:

@@ -20,8 +20,9 @@ uint32_t paletteIndex(const IntImage* image, int32_t colour) {
     return static_cast<uint32_t>(nearestIndexRgb(*image->palette, static_cast<uint32_t>(colour)));
 }
 
-// The part of rect inside the image (and inside clip when given), as
-// pixel bounds; false when nothing is left.
+// A region of the image in pixels, right and bottom exclusive: where a shape
+// may draw (the image, cut by its clip rect and the shape's rect; see
+// intersect and isEmpty).
 struct PixelBounds {
     int32_t left = 0;
     int32_t top = 0;

@@ -32,7 +32,6 @@ Display::Display(const DisplayProperties& layout) : layout_(layout) {
 }
 
 uint8_t* Display::beginDraw() {
-    ++beginDrawCount_;
     if (suspended_ || memory_.empty()) return nullptr;
     return memory_.data() + originOffset_;
 }

@@ -23,7 +23,9 @@ class Display {
 
     // The address of pixel (0, 0) for drawing, or null while the display is
     // suspended. Each beginDraw that answers an address is ended by endDraw.
-    uint8_t* beginDraw();
+    // Virtual, so that a display may take note of each drawing begun (the
+    // tests count them to see who draws when).
+    virtual uint8_t* beginDraw();
     // Drawing is over: what the frame buffer holds is shown.
     void endDraw();
 
@@ -47,9 +49,6 @@ class Display {
     // The display's pixels as 0xRRGGBB, row by row from the top.
     std::vector<uint32_t> rgbPixels() const;
 
-    // How often beginDraw was called, for tests of who draws when.
-    int32_t beginDrawCount() const { return beginDrawCount_; }
-
   protected:
     // A display of that layout, all pixels 0.
     explicit Display(const DisplayProperties& layout);
@@ -64,7 +63,6 @@ class Display {
     std::vector<uint8_t> memory_;
     std::ptrdiff_t originOffset_ = 0;  // where pixel (0, 0) lies in memory_
     bool suspended_ = false;
-    int32_t beginDrawCount_ = 0;
 };
 
 // A display pixel value as 0xRRGGBB, by the display's depth and format:

@@ -237,17 +237,13 @@ bool HeadlessRunner::isKeyName(std::string_view name) {
 }
 
 int HeadlessRunner::run() {
-    std::string text = options_.scriptText;
-    if (!options_.scriptFile.empty()) {
-        const std::optional<std::string> file =
-            platform::readWholeFile(options_.scriptFile, kMaxScriptBytes);
-        if (!file) {
-            errors_ << "cannot read the script " << options_.scriptFile << '\n';
-            return kBadScript;
-        }
-        text = *file;
+    const std::optional<std::string> text =
+        platform::readWholeFile(options_.scriptFile, kMaxScriptBytes);
+    if (!text) {
+        errors_ << "cannot read the script " << options_.scriptFile << '\n';
+        return kBadScript;
     }
-    const ScriptParse parse = parseHeadlessScript(text, &HeadlessRunner::isKeyName);
+    const ScriptParse parse = parseHeadlessScript(*text, &HeadlessRunner::isKeyName);
     if (const auto* error = std::get_if<ScriptError>(&parse)) {
         errors_ << error->message << '\n';
         return kBadScript;
@@ -272,7 +268,6 @@ int HeadlessRunner::run() {
     // The machine's free memory shows in the movie's fields and decides its
     // purges: a run is the same everywhere only with a figure of its own.
     const platform::FakeAvailableMemory memory(kAvailableMemoryBytes);
-    const ScopedFolder media(platform::setProgramFolder, options_.mediaFolder);
     const ScopedFolder board(platform::setSavedFilesFolder, options_.boardFolder);
 
     platform::HeadlessDisplay display;
@@ -349,7 +344,7 @@ int HeadlessRunner::run() {
         }
         clock.playSounds();
         open = shell.runPass();
-        if (passHook_) passHook_(clock.tickCount());
+        passPlayed(clock.tickCount());
     }
     if (shell.movie()) shell.movie()->setObserver(nullptr);
     shell.shutdown();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -11,16 +10,13 @@
 // ms while inactive) as fast as the machine can run it. The system's free
 // memory reads as 2 GiB throughout.
 struct HeadlessOptions {
-    // The script's file; when empty, scriptText is the script.
+    // The script's file.
     std::string scriptFile{};
-    std::string scriptText{};
     // Writes the trace: frame changes, sounds started and field texts set.
     bool trace = false;
     // Where the board is saved (made when missing); empty: the program's
     // folder.
     std::string boardFolder{};
-    // Where the media file is read from; empty: the program's folder.
-    std::string mediaFolder{};
     // Seeds the random generator; without it the movie seeds it from the
     // simulated clock as usual.
     std::optional<uint32_t> seed{};
@@ -36,12 +32,8 @@ struct HeadlessOptions {
 // same options and script give the same trace and the same screenshots.
 class HeadlessRunner {
   public:
-    // Called after each pass of the main loop with the simulated time.
-    using PassHook = std::function<void(uint32_t simulatedMs)>;
-
     HeadlessRunner(HeadlessOptions options, std::ostream& trace, std::ostream& errors);
-
-    void setPassHook(PassHook hook) { passHook_ = std::move(hook); }
+    virtual ~HeadlessRunner() = default;
 
     // The exit codes of run.
     static constexpr int kShotNotWritten = 1;
@@ -62,9 +54,13 @@ class HeadlessRunner {
     // Whether a key name is one a script may use.
     static bool isKeyName(std::string_view name);
 
+  protected:
+    // After each pass of the main loop, with the simulated time: nothing
+    // here. A runner that watches the run (its pace, its memory) hooks in.
+    virtual void passPlayed(uint32_t /*simulatedMs*/) {}
+
   private:
     HeadlessOptions options_;
     std::ostream& trace_;
     std::ostream& errors_;
-    PassHook passHook_;
 };

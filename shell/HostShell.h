@@ -56,8 +56,10 @@ class HostShell final : private platform::InvalidationSink {
     // inactive. False once the window has closed; that pass still does its
     // tick or sleep.
     bool runPass();
-    // The main loop until the window closes, then the shutdown; answers the
-    // exit code. beforePass runs at the start of each pass.
+    // The main loop until the window closes, then the shutdown. Answers 0,
+    // the program's exit code however the movie ended: an unsaved board is
+    // told by the caller (see tellUnsavedFiles). beforePass runs at the start
+    // of each pass.
     int32_t run(const std::function<void()>& beforePass = {});
     // Hands every pending message to the window procedure, stopping after
     // the one that closes the window.

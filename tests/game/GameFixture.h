@@ -14,10 +14,10 @@
 #include "platform/Clock.h"
 #include "platform/EventSource.h"
 #include "platform/HeadlessDisplay.h"
-#include "platform/TemporaryFolder.h"
 #include "shell/StageWindow.h"
 #include "sound/SoundMixer.h"
 #include "tests/support/FakeWaveOutput.h"
+#include "tests/support/TemporaryFolder.h"
 
 // The time of a run: the movie's clock, and the sound device playing what it
 // was given at the same pace. Sleeping lets time pass, so the scripts' own

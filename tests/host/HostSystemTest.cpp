@@ -12,9 +12,9 @@
 
 #include "platform/Clock.h"
 #include "platform/DebuggerOutput.h"
-#include "platform/InvalidationSink.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TemporaryFolder.h"
+#include "tests/support/InvalidationRecorder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

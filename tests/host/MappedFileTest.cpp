@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/ProgramFolder.h"
-#include "platform/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

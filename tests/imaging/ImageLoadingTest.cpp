@@ -15,8 +15,8 @@
 #include "imaging/IntImage.h"
 #include "imaging/PixelMemory.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TemporaryFolder.h"
 #include "tests/imaging/ImagingFixtures.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/BmpWriter.h"
 #include "values/String.h"
 

@@ -12,7 +12,7 @@
 
 #include "platform/MediaCheckWord.h"
 #include "movie/MovieTables.h"
-#include "platform/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

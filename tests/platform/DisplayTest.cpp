@@ -11,7 +11,7 @@
 #include "platform/HeadlessDisplay.h"
 #include "platform/SdlDisplay.h"
 #include "platform/SdlEventSource.h"
-#include "platform/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace platform {
 namespace {
@@ -57,7 +57,6 @@ TEST(HeadlessDisplay, ASuspendedDisplayGivesNoFrameBuffer) {
     EXPECT_EQ(display.beginDraw(), nullptr);
     display.resume();
     EXPECT_NE(display.beginDraw(), nullptr);
-    EXPECT_EQ(display.beginDrawCount(), 2);
 }
 
 TEST(HeadlessDisplay, WritesItsPixelsAsAPng) {

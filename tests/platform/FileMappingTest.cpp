@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace platform {
 namespace {

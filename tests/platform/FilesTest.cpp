@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "platform/ProgramResource.h"
-#include "platform/TemporaryFolder.h"
 #include "platform/Windows1252.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

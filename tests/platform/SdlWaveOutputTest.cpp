@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/AutoResetEvent.h"
-#include "platform/TemporaryFolder.h"
 #include "platform/WaveOutput.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

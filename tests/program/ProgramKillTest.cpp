@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Files.h"
-#include "platform/TemporaryFolder.h"
 #include "tests/support/ChildKill.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

@@ -18,8 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/TemporaryFolder.h"
 #include "shell/HeadlessRunner.h"
+#include "tests/support/HeadlessTestRun.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -255,19 +256,17 @@ TEST(SoakTest, AnHourOfRandomPlayKeepsPlayingInSteadyMemory) {
     TraceWatch watch;
     std::ostream trace(&watch);
     std::ostringstream errors;
-    HeadlessRunner runner({.scriptText = randomScript(random, kHourMs),
-                           .trace = true,
-                           .boardFolder = board.path(),
-                           .mediaFolder = mediaFolder(),
-                           .seed = 7},
-                          trace, errors);
     std::vector<long> minutesKib;  // at each simulated minute
     uint32_t playedMs = 0;
-    runner.setPassHook([&](uint32_t ms) {
-        playedMs = ms;
-        if (ms / kMinuteMs > minutesKib.size()) minutesKib.push_back(residentKib());
-    });
-    ASSERT_EQ(runner.run(), 0) << errors.str();
+    const HeadlessTestRun run{.script = randomScript(random, kHourMs),
+                              .options = {.trace = true, .boardFolder = board.path(), .seed = 7},
+                              .mediaFolder = mediaFolder(),
+                              .afterPass = [&](uint32_t ms) {
+                                  playedMs = ms;
+                                  if (ms / kMinuteMs > minutesKib.size())
+                                      minutesKib.push_back(residentKib());
+                              }};
+    ASSERT_EQ(runHeadless(run, trace, errors), 0) << errors.str();
     EXPECT_EQ(errors.str(), "");
     watch.endRun(playedMs);
     // Nothing but the script's last step ended the game.

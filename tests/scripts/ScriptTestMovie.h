@@ -13,7 +13,7 @@
 #include "engine/MovieWindow.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "platform/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 #include "values/String.h"
 #include "values/Value.h"
 

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/DebuggerOutput.h"
-#include "platform/TemporaryFolder.h"
+#include "tests/support/HeadlessTestRun.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -28,13 +29,11 @@ struct RunResult {
     std::string errors;
 };
 
-RunResult runScript(HeadlessOptions options, HeadlessRunner::PassHook hook = {}) {
+RunResult runScript(const HeadlessTestRun& setup) {
     std::ostringstream trace;
     std::ostringstream errors;
-    HeadlessRunner runner(std::move(options), trace, errors);
-    if (hook) runner.setPassHook(std::move(hook));
     RunResult run;
-    run.exitCode = runner.run();
+    run.exitCode = runHeadless(setup, trace, errors);
     run.trace = trace.str();
     run.errors = errors.str();
     return run;
@@ -67,23 +66,20 @@ std::string describe(const std::string& path) {
 }
 
 // The title, the menu, then the quit button, with the board in the folder.
-HeadlessOptions quitFromTitle(const std::string& boardFolder) {
-    return {.scriptText = "at 3500 tap 120 160\nat 5000 tap 231 9\n",
-            .trace = true,
-            .boardFolder = boardFolder,
-            .mediaFolder = mediaFolder(),
-            .seed = 5};
+HeadlessTestRun quitFromTitle(const std::string& boardFolder) {
+    return {.script = "at 3500 tap 120 160\nat 5000 tap 231 9\n",
+            .options = {.trace = true, .boardFolder = boardFolder, .seed = 5},
+            .mediaFolder = mediaFolder()};
 }
 
 TEST(HeadlessRunnerTest, PlaysTheMovieOnTheSimulatedClockAndTracesWhatItDoes) {
     platform::TemporaryFolder board;
     std::vector<uint32_t> passes;
-    const RunResult run = runScript({.scriptText = "at 3500 tap 120 160\nat 4000 quit\n",
-                                     .trace = true,
-                                     .boardFolder = board.path(),
-                                     .mediaFolder = mediaFolder(),
-                                     .seed = 5},
-                                    [&](uint32_t ms) { passes.push_back(ms); });
+    const RunResult run =
+        runScript({.script = "at 3500 tap 120 160\nat 4000 quit\n",
+                   .options = {.trace = true, .boardFolder = board.path(), .seed = 5},
+                   .mediaFolder = mediaFolder(),
+                   .afterPass = [&](uint32_t ms) { passes.push_back(ms); }});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.errors, "");
     // Frames come at the movie's tempo of 30 from the clock's 0.
@@ -100,27 +96,27 @@ TEST(HeadlessRunnerTest, PlaysTheMovieOnTheSimulatedClockAndTracesWhatItDoes) {
 
 TEST(HeadlessRunnerTest, ABadScriptStopsBeforeAnythingRuns) {
     const RunResult unknown =
-        runScript({.scriptText = "at 0 tap 1 2\nat 5 key f13\n", .trace = true});
+        runScript({.script = "at 0 tap 1 2\nat 5 key f13\n", .options = {.trace = true}});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.errors, "script line 2: unknown key: at 5 key f13\n");
     EXPECT_EQ(unknown.trace, "");
 
-    const RunResult missing = runScript({.scriptFile = "/nonexistent/script.txt"});
+    const RunResult missing = runScript({.options = {.scriptFile = "/nonexistent/script.txt"}});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.errors.find("/nonexistent/script.txt"), std::string::npos);
 }
 
 TEST(HeadlessRunnerTest, AMissingOrRefusedMediaFileEndsTheRunAsAFailedStart) {
     platform::TemporaryFolder empty;
-    const RunResult missing =
-        runScript({.scriptText = "at 60000 quit\n", .trace = true, .mediaFolder = empty.path()});
+    const RunResult missing = runScript(
+        {.script = "at 60000 quit\n", .options = {.trace = true}, .mediaFolder = empty.path()});
     EXPECT_EQ(missing.exitCode, HeadlessRunner::kStartFailed);
     EXPECT_EQ(missing.trace, "");
 
     platform::TemporaryFolder damaged;
     writeFile(damaged.path() + "MyMovie.orv", std::string(1000, 'x'));
-    const RunResult refused =
-        runScript({.scriptText = "at 60000 quit\n", .trace = true, .mediaFolder = damaged.path()});
+    const RunResult refused = runScript(
+        {.script = "at 60000 quit\n", .options = {.trace = true}, .mediaFolder = damaged.path()});
     EXPECT_EQ(refused.exitCode, HeadlessRunner::kStartFailed);
     EXPECT_EQ(refused.trace, "");
     // The run after it still finds the built-in names.
@@ -129,7 +125,7 @@ TEST(HeadlessRunnerTest, AMissingOrRefusedMediaFileEndsTheRunAsAFailedStart) {
 }
 
 TEST(HeadlessRunnerTest, AStepPastADayIsRefusedByItsLine) {
-    const RunResult run = runScript({.scriptText = "at 0 tap 1 2\nat 4294967295 tap 1 2\n"});
+    const RunResult run = runScript({.script = "at 0 tap 1 2\nat 4294967295 tap 1 2\n"});
     EXPECT_EQ(run.exitCode, HeadlessRunner::kBadScript);
     EXPECT_NE(run.errors.find("script line 2: "), std::string::npos) << run.errors;
 }
@@ -142,8 +138,8 @@ TEST(HeadlessRunnerTest, AnExitKeyBeforeTheGameStartsLeavesTheBoardAsItWas) {
             platform::TemporaryFolder folder;
             writeFile(folder.path() + "velmar1.txt", board);
             const RunResult run = runScript(
-                {.scriptText = "at " + std::to_string(at) + " key " + key + "\nat 1500 quit\n",
-                 .boardFolder = folder.path(),
+                {.script = "at " + std::to_string(at) + " key " + key + "\nat 1500 quit\n",
+                 .options = {.boardFolder = folder.path()},
                  .mediaFolder = mediaFolder()});
             EXPECT_EQ(run.exitCode, 0);
             EXPECT_EQ(readFile(folder.path() + "velmar1.txt"), board);
@@ -173,12 +169,13 @@ TEST(HeadlessRunnerTest, AMediaFileChangedUnderneathChangesNothingOfTheRun) {
         const std::string file = mediaCopy.path() + "MyMovie.orv";
         writeFile(file, media);
         platform::TemporaryFolder board;
-        HeadlessOptions options = quitFromTitle(board.path());
-        options.mediaFolder = mediaCopy.path();
-        const RunResult run = runScript(options, [&](uint32_t ms) {
+        HeadlessTestRun setup = quitFromTitle(board.path());
+        setup.mediaFolder = mediaCopy.path();
+        setup.afterPass = [&](uint32_t ms) {
             // In place, as cp does it: the same file, truncated and written.
             if (ms == 100) std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
-        });
+        };
+        const RunResult run = runScript(setup);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.trace, expected.trace);
         EXPECT_EQ(readFile(board.path() + "velmar1.txt"),
@@ -245,11 +242,12 @@ TEST(HeadlessRunnerTest, ABoardThatCannotBeWrittenIsSaidAndEndsWithItsOwnCode) {
         platform::TemporaryFolder folder;
         const std::string board = folder.path() + "board/";
         platform::DebugOutputCapture output;
-        HeadlessOptions options = quitFromTitle(board);
+        HeadlessTestRun setup = quitFromTitle(board);
         // Once the game has read the board it has none: the save is what fails.
-        const RunResult run = runScript(options, [&](uint32_t ms) {
+        setup.afterPass = [&](uint32_t ms) {
             if (ms == 4000) c.spoil(board);
-        });
+        };
+        const RunResult run = runScript(setup);
         EXPECT_EQ(run.exitCode, HeadlessRunner::kBoardNotSaved);
         const std::string text = output.text();
         EXPECT_NE(text.find("cannot save " + board + "velmar1.txt: "), std::string::npos) << text;

@@ -11,12 +11,12 @@
 #include "platform/HeadlessDisplay.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TemporaryFolder.h"
 #include "platform/Windows1252.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundMixer.h"
 #include "tests/engine/TestMovie.h"
 #include "tests/support/FakeWaveOutput.h"
+#include "tests/support/TemporaryFolder.h"
 #include "values/SymbolTable.h"
 
 namespace {

@@ -10,10 +10,12 @@
 #include "platform/DebuggerOutput.h"
 #include "platform/HeadlessDisplay.h"
 #include "platform/SystemParameters.h"
+#include "tests/support/CountingDisplay.h"
 #include "values/Rect.h"
 
 namespace {
 
+using platform::CountingDisplay;
 using platform::DisplayProperties;
 using platform::HeadlessDisplay;
 
@@ -55,7 +57,7 @@ class StagePresenterTest : public ::testing::Test {
     // Every display pixel inside rect shows its stage pixel, converted by
     // expected(); every pixel outside is untouched.
     template <typename Expected>
-    void expectShown(const HeadlessDisplay& display, const Stage& stage, int32_t rotation,
+    void expectShown(const platform::Display& display, const Stage& stage, int32_t rotation,
                      const Rect& rect, Expected expected) {
         const DisplayProperties& p = display.properties();
         const auto w = static_cast<int32_t>(p.width);
@@ -100,7 +102,7 @@ TEST_F(StagePresenterTest, CopiesUnchangedPixelsThroughAnyPitchesInEveryRotation
             const int32_t depth = p.bitsPerPixel == 32 ? 32 : -16;
             const Stage stage(turned ? 8 : 6, turned ? 6 : 8, depth);
             for (const Rect& rect : {Rect(0, 0, 6, 8), Rect(1, 2, 4, 7)}) {
-                HeadlessDisplay display(p);
+                CountingDisplay display(p);
                 StagePresenter presenter(display);
                 presenter.presentStage(*stage.image, rect, rotation);
                 expectShown(display, stage, rotation, rect,
@@ -190,7 +192,7 @@ TEST_F(StagePresenterTest, RectsAreClippedToTheDisplayAndTheStage) {
     const Stage stage(6, 8, -16);
     for (const Rect& rect : {Rect(2, 2, 2, 5), Rect(2, 5, 4, 5), Rect(4, 4, 2, 2),
                              Rect(6, 0, 10, 8), Rect(-5, -5, 0, 0)}) {
-        HeadlessDisplay display(DisplayProperties{6, 8, 2, 12, 16, k565});
+        CountingDisplay display(DisplayProperties{6, 8, 2, 12, 16, k565});
         StagePresenter(display).presentStage(*stage.image, rect, 0);
         EXPECT_EQ(display.beginDrawCount(), 0) << rect.left << "," << rect.top;
     }
@@ -202,7 +204,7 @@ TEST_F(StagePresenterTest, TheFixedFrameBufferDeviceIsWrittenWithoutBeginDraw) {
         SCOPED_TRACE(rotation);
         const bool turned = rotation != 0;
         const Stage stage(turned ? 320 : 240, turned ? 240 : 320, -16);
-        HeadlessDisplay display(platform::kFixedFrameBufferScreen);
+        CountingDisplay display(platform::kFixedFrameBufferScreen);
         StagePresenter presenter(display);
         presenter.presentStage(*stage.image, Rect(0, 0, 240, 320), rotation);
         EXPECT_EQ(display.beginDrawCount(), 0);
@@ -211,7 +213,7 @@ TEST_F(StagePresenterTest, TheFixedFrameBufferDeviceIsWrittenWithoutBeginDraw) {
     }
 
     // The OEM text is read on the first present only.
-    HeadlessDisplay display;
+    CountingDisplay display;
     StagePresenter presenter(display);
     platform::setOemInfo("");
     const Stage stage(240, 320, -16);
@@ -284,7 +286,7 @@ TEST_F(StagePresenterTest, PixelsOfAnotherFormatAreConvertedOnTheWay) {
 
 TEST_F(StagePresenterTest, AnUnknownRotationPresentsNothingAndSaysSoOnce) {
     const Stage stage(240, 320, -16);
-    HeadlessDisplay display;
+    CountingDisplay display;
     StagePresenter presenter(display);
     platform::DebugOutputCapture output;
     presenter.presentStage(*stage.image, Rect(0, 0, 240, 320), 180);

@@ -8,6 +8,7 @@
 #include "platform/EventSource.h"
 #include "platform/HeadlessDisplay.h"
 #include "tests/engine/TestMovie.h"
+#include "tests/support/CountingDisplay.h"
 #include "values/Rect.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(StageWindowTest, APresentBeyondTheStageIsClippedToTheStageAndTheDisplay) 
     EXPECT_EQ(pixelsOf(0x1234), 240 * 320);
 
     // Wholly outside: nothing is drawn.
-    platform::HeadlessDisplay other;
+    platform::CountingDisplay other;
     StageWindow outside(*movie, other, events);
     outside.presentStage(Rect(300, 400, 500, 600));
     outside.presentStage(Rect(-20, 0, -1, 10));

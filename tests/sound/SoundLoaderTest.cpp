@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/ProgramFolder.h"
-#include "platform/TemporaryFolder.h"
 #include "sound/SoundMixer.h"
 #include "tests/sound/SoundFixtures.h"
 #include "tests/support/FakeWaveOutput.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "moviedata/MovieLayout.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 // The contact sheet: the movie played with its scripts on a manual clock, as
 // a player would play it (taps on the buttons, right and wrong answers, the

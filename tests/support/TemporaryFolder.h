@@ -6,7 +6,8 @@ namespace platform {
 
 // A fresh, private folder under the system's temporary folder, removed with
 // everything in it when the object ends. Tests give the program one as its
-// folder so they never touch the real one.
+// folder so they never touch the real one; the contact sheet keeps its
+// board in one, so that every sheet starts from the default board.
 class TemporaryFolder {
   public:
     TemporaryFolder();
