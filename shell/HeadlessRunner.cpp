@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
 
@@ -19,6 +18,7 @@
 #include "platform/Random.h"
 #include "platform/WaveOutput.h"
 #include "platform/Windows1252.h"
+#include "shell/EscapedText.h"
 #include "shell/HeadlessScript.h"
 #include "shell/HostShell.h"
 #include "sound/SoundMixer.h"
@@ -130,35 +130,9 @@ class SimulatedClock final : public platform::Clock {
     std::array<uint8_t, SoundMixer::kBlockBytes> block_{};
 };
 
-// A field's text on one trace line: quotes, backslashes and control
-// characters escaped, the rest as UTF-8.
+// A field's text on one trace line: escaped, then as UTF-8.
 std::string traceText(std::string_view text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                escaped += "\\\"";
-                break;
-            case '\\':
-                escaped += "\\\\";
-                break;
-            case '\r':
-                escaped += "\\r";
-                break;
-            case '\n':
-                escaped += "\\n";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char code[5];
-                    std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
-                    escaped += code;
-                } else {
-                    escaped += c;
-                }
-        }
-    }
-    return platform::windows1252ToUtf8(escaped);
+    return platform::windows1252ToUtf8(escapedText(text));
 }
 
 // Writes the trace lines, stamped with the simulated clock.

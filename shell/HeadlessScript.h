@@ -14,8 +14,10 @@
 //   at <ms> key <name>       a key pressed and released
 //   at <ms> shot <file.png>  the screen written as a PNG
 //   at <ms> quit             the window closed
-// Blank lines and lines starting with '#' are skipped. Steps run in the order
-// written; their times must not go backwards nor pass kLatestStepMs.
+// Blank lines and lines starting with '#' are skipped, and so is a UTF-8
+// byte-order mark at the start; a line holding a NUL byte is refused. Steps
+// run in the order written; their times must not go backwards nor pass
+// kLatestStepMs.
 struct ScriptStep {
     enum class Kind { tap, down, up, key, shot, quit };
 
@@ -35,7 +37,8 @@ struct HeadlessScript {
     std::vector<ScriptStep> steps;
 };
 
-// Either the script or a message naming the first line that is wrong.
+// Either the script or a message naming the first line that is wrong, with
+// the line's start (see echoedText).
 struct ScriptError {
     std::string message;
 };
