@@ -291,8 +291,9 @@ int HeadlessRunner::run() {
             case ScriptStep::Kind::shot:
                 // The screen as the steps before it left it.
                 shell.dispatchPending();
-                if (!display.writePng(step.argument)) {
-                    errors_ << "script line " << step.line << ": cannot write " << step.argument
+                if (int error = 0; !display.writePng(step.argument, &error)) {
+                    errors_ << "script line " << step.line << ": cannot write "
+                            << echoedText(step.argument) << ": " << platform::fileErrorText(error)
                             << '\n';
                     exitCode = kShotNotWritten;
                 }
