@@ -326,8 +326,14 @@ int HeadlessRunner::run() {
     // The movie's end empties the symbol table; whatever this process runs
     // next finds the built-in names again.
     symbolTable.registerBuiltins();
-    // Lost data outweighs a missing screenshot. The movie has said which
-    // file and why on stderr.
+    // A trace that stopped reaching its reader (a full disk, a closed pipe)
+    // fails the run only now: the game has played to its end and saved.
+    if (options_.trace && !trace_.flush()) {
+        errors_ << "cannot write the trace\n";
+        exitCode = kTraceNotWritten;
+    }
+    // Lost data outweighs a missing screenshot or trace. The movie has said
+    // which file and why on stderr.
     if (!shell.unsavedFiles().empty()) return kBoardNotSaved;
     return exitCode;
 }

@@ -11,6 +11,7 @@
 #include "platform/SdlEventSource.h"
 #include "platform/ShutdownSignals.h"
 #include "platform/SingleInstance.h"
+#include "platform/StandardStreams.h"
 #include "shell/HostShell.h"
 
 namespace {
@@ -87,6 +88,10 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return HeadlessRunner::kBadScript;
     }
     if (const auto* options = std::get_if<HeadlessOptions>(&line)) {
+        // A trace that cannot be written fails the run (see HeadlessRunner),
+        // but neither a closed pipe nor a closed stdout may end it unsaved.
+        platform::ignoreBrokenPipes();
+        if (platform::coverClosedStandardStreams()) out.setstate(std::ios::badbit);
         HeadlessRunner runner(*options, out, errors);
         return runner.run();
     }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,59 @@ TEST(HeadlessRunnerTest, AShotNotWrittenWholeEndsWithItsCodeAndTheBoardStillSave
         }
         if (shot.ends_with("pipe.png")) {
             EXPECT_EQ(describe(shot), "pipe");
+        }
+    }
+}
+
+// A trace that takes its first bytes, then fails: a reader that has gone
+// (`--trace | head -1`), a full disk.
+class TraceTaking final : public std::streambuf {
+  public:
+    explicit TraceTaking(std::size_t bytes) : left_(bytes) {}
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (left_ == 0 || traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::eof();
+        --left_;
+        return c;
+    }
+
+  private:
+    std::size_t left_;
+};
+
+TEST(HeadlessRunnerTest, ATraceThatCannotBeWrittenEndsWithACodeAfterTheGameHasSaved) {
+    platform::TemporaryFolder reference;
+    const RunResult expected = runScript(quitFromTitle(reference.path()));
+    ASSERT_EQ(expected.exitCode, 0);
+    const std::size_t firstLine = expected.trace.find('\n') + 1;
+    struct Case {
+        const char* what;
+        std::size_t taken;
+        bool boardLost;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"nothing written", 0, false, HeadlessRunner::kTraceNotWritten},
+        {"the first line written", firstLine, false, HeadlessRunner::kTraceNotWritten},
+        {"and a board that cannot be written", firstLine, true, HeadlessRunner::kBoardNotSaved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TemporaryFolder folder;
+        const std::string board = folder.path() + "board/";
+        HeadlessTestRun setup = quitFromTitle(board);
+        setup.afterPass = [&](uint32_t ms) {
+            if (c.boardLost && ms == 4000) removeFolder(board);
+        };
+        TraceTaking taking(c.taken);
+        std::ostream trace(&taking);
+        std::ostringstream errors;
+        EXPECT_EQ(runHeadless(setup, trace, errors), c.exitCode);
+        EXPECT_NE(errors.str().find("cannot write the trace\n"), std::string::npos) << errors.str();
+        if (!c.boardLost) {
+            EXPECT_EQ(savedBoard(board), savedBoard(reference.path()));
         }
     }
 }
