@@ -62,6 +62,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             if (argument == "--script") {
                 options.scriptFile = given;
             } else if (argument == "--board-dir") {
+                // Empty is no folder, not the program's: a script's unset
+                // variable must not have the board beside the program rewritten.
+                if (*given == '\0') return usageError("--board-dir needs a folder");
                 options.boardFolder = given;
             } else {
                 const std::string_view number = given;

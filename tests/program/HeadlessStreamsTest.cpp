@@ -1,7 +1,8 @@
-// The program's headless run against the standard streams it is given: a
-// trace that cannot be written (into a pipe whose reader has gone, a full
-// device, no stdout at all) ends the run with 1 once the game has saved its
-// board, and no signal ends it first.
+// The program's headless run against the standard streams and the command
+// line it is given: a trace that cannot be written (into a pipe whose reader
+// has gone, a full device, no stdout at all) ends the run with 1 once the
+// game has saved its board, and no signal ends it first; an empty board
+// folder is a bad command line.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -107,6 +108,14 @@ TEST(HeadlessStreamsTest, ATraceThatCannotBeWrittenEndsWithOneOnceTheBoardIsSave
         EXPECT_EQ(boardIn(folder.path()), board);
     }
     close(pipeEnds[1]);
+}
+
+TEST(HeadlessStreamsTest, AnEmptyBoardFolderIsABadCommandLine) {
+    const platform::TemporaryFolder folder;
+    const Ending ending = runProgram({"--headless", "--script", kQuitFromTitle, "--board-dir", ""},
+                                     folder.path(), [] { outputTo("/dev/null"); });
+    EXPECT_EQ(ending.code, 2);
+    EXPECT_NE(ending.errors.find("--board-dir needs a folder"), std::string::npos) << ending.errors;
 }
 
 }  // namespace
