@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MediaCheckWord.h"
 #include "movie/MovieTables.h"
+#include "platform/MediaCheckWord.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
