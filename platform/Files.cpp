@@ -122,6 +122,32 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, int*
     return true;
 }
 
+bool writeWholeFile(const std::string& path, std::string_view bytes, int* error) {
+    const auto fail = [error](int code) {
+        if (error) *error = code;
+        return false;
+    };
+    // A NUL inside the name would silently write a shorter one.
+    if (path.find('\0') != std::string::npos) return fail(EINVAL);
+    const auto refusal = [](const struct stat& status) {
+        if (S_ISREG(status.st_mode)) return 0;
+        return S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+    };
+    // Refused before the open where it can be seen: a pipe without a reader
+    // would answer the open with a word that says less.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && refusal(status) != 0) return fail(refusal(status));
+    // Not truncated by the open: what the path is, is known only after it.
+    FileDescriptor file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0) return fail(errno);
+    if (refusal(status) != 0) return fail(refusal(status));
+    if (::ftruncate(file.get(), 0) != 0 || !writeAll(file.get(), bytes)) return fail(errno);
+    if (!file.close()) return fail(errno);
+    if (error) *error = 0;
+    return true;
+}
+
 std::string fileErrorText(int error) {
     switch (error) {
         case ENODEV:

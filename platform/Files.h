@@ -35,6 +35,15 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 // the errno of that step.
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, int* error = nullptr);
 
+// Writes bytes as the whole of the file at path, in place, making the file
+// when it is missing. Only a regular file is written, and the open never
+// waits: a named pipe or a device is refused (ENODEV), a folder too
+// (EISDIR). False when the bytes did not all reach the file (a full disk
+// gives ENOSPC, a file-size limit EFBIG); error, when given, then gets the
+// errno. For files that only a person or a test looks at (a screenshot):
+// the board goes through replaceFileAtomically.
+bool writeWholeFile(const std::string& path, std::string_view bytes, int* error = nullptr);
+
 // An errno of the functions above in words, for the user.
 std::string fileErrorText(int error);
 

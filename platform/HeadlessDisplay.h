@@ -13,8 +13,10 @@ class HeadlessDisplay final : public Display {
   public:
     explicit HeadlessDisplay(const DisplayProperties& layout = kVirtualScreen) : Display(layout) {}
 
-    // Writes the display's pixels as an RGB PNG file; answers whether it could.
-    bool writePng(const std::string& path) const;
+    // Writes the display's pixels as an RGB PNG file, as writeWholeFile
+    // writes (a regular file only); answers whether the whole file was
+    // written, and error, when given, gets the errno of a failure.
+    bool writePng(const std::string& path, int* error = nullptr) const;
 };
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
 
@@ -19,6 +18,7 @@
 #include "platform/Random.h"
 #include "platform/WaveOutput.h"
 #include "platform/Windows1252.h"
+#include "shell/EscapedText.h"
 #include "shell/HeadlessScript.h"
 #include "shell/HostShell.h"
 #include "sound/SoundMixer.h"
@@ -130,35 +130,9 @@ class SimulatedClock final : public platform::Clock {
     std::array<uint8_t, SoundMixer::kBlockBytes> block_{};
 };
 
-// A field's text on one trace line: quotes, backslashes and control
-// characters escaped, the rest as UTF-8.
+// A field's text on one trace line: escaped, then as UTF-8.
 std::string traceText(std::string_view text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                escaped += "\\\"";
-                break;
-            case '\\':
-                escaped += "\\\\";
-                break;
-            case '\r':
-                escaped += "\\r";
-                break;
-            case '\n':
-                escaped += "\\n";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char code[5];
-                    std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
-                    escaped += code;
-                } else {
-                    escaped += c;
-                }
-        }
-    }
-    return platform::windows1252ToUtf8(escaped);
+    return platform::windows1252ToUtf8(escapedText(text));
 }
 
 // Writes the trace lines, stamped with the simulated clock.
@@ -317,8 +291,9 @@ int HeadlessRunner::run() {
             case ScriptStep::Kind::shot:
                 // The screen as the steps before it left it.
                 shell.dispatchPending();
-                if (!display.writePng(step.argument)) {
-                    errors_ << "script line " << step.line << ": cannot write " << step.argument
+                if (int error = 0; !display.writePng(step.argument, &error)) {
+                    errors_ << "script line " << step.line << ": cannot write "
+                            << echoedText(step.argument) << ": " << platform::fileErrorText(error)
                             << '\n';
                     exitCode = kShotNotWritten;
                 }
@@ -357,8 +332,14 @@ int HeadlessRunner::run() {
     // The movie's end empties the symbol table; whatever this process runs
     // next finds the built-in names again.
     symbolTable.registerBuiltins();
-    // Lost data outweighs a missing screenshot. The movie has said which
-    // file and why on stderr.
+    // A trace that stopped reaching its reader (a full disk, a closed pipe)
+    // fails the run only now: the game has played to its end and saved.
+    if (options_.trace && !trace_.flush()) {
+        errors_ << "cannot write the trace\n";
+        exitCode = kTraceNotWritten;
+    }
+    // Lost data outweighs a missing screenshot or trace. The movie has said
+    // which file and why on stderr.
     if (!shell.unsavedFiles().empty()) return kBoardNotSaved;
     return exitCode;
 }

@@ -37,7 +37,8 @@ class HeadlessRunner {
 
     // The exit codes of run.
     static constexpr int kShotNotWritten = 1;
-    static constexpr int kBadScript = 2;  // also a bad command line
+    static constexpr int kTraceNotWritten = 1;  // the same code
+    static constexpr int kBadScript = 2;        // also a bad command line
     static constexpr int kStartFailed = 3;
     static constexpr int kBoardNotSaved = 4;
 
@@ -45,10 +46,12 @@ class HeadlessRunner {
     // before anything runs), then plays it until the window closes: after
     // its quit step, when the movie ends itself, or after its last step.
     // Answers the exit code: 0; kShotNotWritten when a shot could not be
-    // written; kBadScript for a script that cannot be read or a board folder
-    // that cannot be made; kStartFailed when the program does not start (a
-    // missing or refused media file); kBoardNotSaved when the board could
-    // not be written at the end, which outweighs a shot.
+    // written whole, and kTraceNotWritten when the trace could not (the run
+    // still plays to its end); kBadScript for a script that cannot be read
+    // or a board folder that cannot be made; kStartFailed when the program
+    // does not start (a missing or refused media file); kBoardNotSaved when
+    // the board could not be written at the end, which outweighs a shot or
+    // the trace.
     int run();
 
     // Whether a key name is one a script may use.

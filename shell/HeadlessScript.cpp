@@ -1,7 +1,10 @@
 #include "shell/HeadlessScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
+
+#include "shell/EscapedText.h"
 
 namespace {
 
@@ -27,6 +30,11 @@ bool readNumber(std::string_view word, Number& number) {
     return error == std::errc() && stop == end;
 }
 
+bool allDigits(std::string_view word) {
+    return !word.empty() &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 struct StepForm {
     std::string_view name;
     ScriptStep::Kind kind;
@@ -43,7 +51,7 @@ constexpr StepForm kStepForms[] = {
 
 std::string lineError(int32_t line, std::string_view text, std::string_view why) {
     std::ostringstream message;
-    message << "script line " << line << ": " << why << ": " << text;
+    message << "script line " << line << ": " << why << ": " << echoedText(text);
     return message.str();
 }
 
@@ -53,22 +61,31 @@ ScriptParse parseHeadlessScript(std::string_view text, bool (*isKeyName)(std::st
     HeadlessScript script;
     int32_t lineNumber = 0;
     uint32_t lastTime = 0;
+    // Editors that save UTF-8 may put a byte-order mark first.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     while (!text.empty()) {
         const std::size_t newline = text.find('\n');
         std::string_view line = text.substr(0, newline);
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // A NUL would cut a shot's file name short, and another file be written.
+        if (line.find('\0') != std::string_view::npos) {
+            return ScriptError{lineError(lineNumber, line, "NUL byte in the line")};
+        }
 
         const std::vector<std::string_view> words = wordsOf(line);
         if (words.empty() || words[0].front() == '#') continue;
 
         ScriptStep step;
         step.line = lineNumber;
-        if (words.size() < 3 || words[0] != "at" || !readNumber(words[1], step.at)) {
+        // Digits too many for the number are a time past the bound too.
+        const bool time = words.size() >= 2 && allDigits(words[1]);
+        if (words.size() < 3 || words[0] != "at" || !time) {
             return ScriptError{lineError(lineNumber, line, "expected 'at <ms> <step>'")};
         }
-        if (step.at > kLatestStepMs) {
+        if (!readNumber(words[1], step.at) || step.at > kLatestStepMs) {
             return ScriptError{lineError(lineNumber, line, "time past a day (86400000 ms)")};
         }
         if (step.at < lastTime) {

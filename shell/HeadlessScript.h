@@ -16,8 +16,10 @@
 //   at <ms> quit             the window closed
 //   at <ms> blur             the window loses the focus
 //   at <ms> focus            the window gets the focus back
-// Blank lines and lines starting with '#' are skipped. Steps run in the order
-// written; their times must not go backwards nor pass kLatestStepMs.
+// Blank lines and lines starting with '#' are skipped, and so is a UTF-8
+// byte-order mark at the start; a line holding a NUL byte is refused. Steps
+// run in the order written; their times must not go backwards nor pass
+// kLatestStepMs.
 struct ScriptStep {
     enum class Kind { tap, down, up, key, shot, quit, blur, focus };
 
@@ -37,7 +39,8 @@ struct HeadlessScript {
     std::vector<ScriptStep> steps;
 };
 
-// Either the script or a message naming the first line that is wrong.
+// Either the script or a message naming the first line that is wrong, with
+// the line's start (see echoedText).
 struct ScriptError {
     std::string message;
 };

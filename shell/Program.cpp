@@ -11,6 +11,7 @@
 #include "platform/SdlEventSource.h"
 #include "platform/ShutdownSignals.h"
 #include "platform/SingleInstance.h"
+#include "platform/StandardStreams.h"
 #include "shell/HostShell.h"
 
 namespace {
@@ -61,6 +62,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             if (argument == "--script") {
                 options.scriptFile = given;
             } else if (argument == "--board-dir") {
+                // Empty is no folder, not the program's: a script's unset
+                // variable must not have the board beside the program rewritten.
+                if (*given == '\0') return usageError("--board-dir needs a folder");
                 options.boardFolder = given;
             } else {
                 const std::string_view number = given;
@@ -87,6 +91,10 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return HeadlessRunner::kBadScript;
     }
     if (const auto* options = std::get_if<HeadlessOptions>(&line)) {
+        // A trace that cannot be written fails the run (see HeadlessRunner),
+        // but neither a closed pipe nor a closed stdout may end it unsaved.
+        platform::ignoreBrokenPipes();
+        if (platform::coverClosedStandardStreams()) out.setstate(std::ios::badbit);
         HeadlessRunner runner(*options, out, errors);
         return runner.run();
     }

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -251,6 +256,168 @@ TEST(HeadlessRunnerTest, ABoardThatCannotBeWrittenIsSaidAndEndsWithItsOwnCode) {
         EXPECT_EQ(run.exitCode, HeadlessRunner::kBoardNotSaved);
         const std::string text = output.text();
         EXPECT_NE(text.find("cannot save " + board + "velmar1.txt: "), std::string::npos) << text;
+    }
+}
+
+// A file-size limit on this process while it lives, with SIGXFSZ ignored:
+// a write past the limit then fails with EFBIG, as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// What the board folder of quitFromTitle holds once the run has ended.
+std::string savedBoard(const std::string& folder) {
+    return describe(folder + "velmar1.txt") + " " + readFile(folder + "velmar1.txt");
+}
+
+void removeFolder(const std::string& folder) {
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HeadlessRunnerTest, AShotNotWrittenWholeEndsWithItsCodeAndTheBoardStillSaved) {
+    platform::TemporaryFolder reference;
+    ASSERT_EQ(runScript(quitFromTitle(reference.path())).exitCode, 0);
+    constexpr uint32_t kShotAt = 4500;
+    struct Case {
+        const char* what;
+        // Makes the place of the shot in the folder and answers its path.
+        std::function<std::string(const std::string& folder)> place;
+        std::string reason;
+        int exitCode;
+        bool boardLost = false;
+        bool sizeLimit = false;
+    };
+    std::optional<int> reader;
+    const auto pipeIn = [](const std::string& folder) {
+        const std::string path = folder + "pipe.png";
+        EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+        return path;
+    };
+    const Case cases[] = {
+        {"a missing folder", [](const std::string& folder) { return folder + "missing/shot.png"; },
+         "No such file or directory", HeadlessRunner::kShotNotWritten},
+        {"a missing folder and a board that cannot be written",
+         [](const std::string& folder) { return folder + "missing/shot.png"; },
+         "No such file or directory", HeadlessRunner::kBoardNotSaved, true},
+        {"a named pipe nobody reads", pipeIn, "not a regular file",
+         HeadlessRunner::kShotNotWritten},
+        {"a named pipe being read",
+         [&](const std::string& folder) {
+             const std::string path = pipeIn(folder);
+             reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+             return path;
+         },
+         "not a regular file", HeadlessRunner::kShotNotWritten},
+        {"a device that is always full", [](const std::string&) { return "/dev/full"; },
+         "not a regular file", HeadlessRunner::kShotNotWritten},
+        {"a file cut short by a full disk",
+         [](const std::string& folder) { return folder + "shot.png"; }, "too large",
+         HeadlessRunner::kShotNotWritten, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TemporaryFolder folder;
+        const std::string board = folder.path() + "board/";
+        const std::string shot = c.place(folder.path());
+        HeadlessTestRun setup = quitFromTitle(board);
+        // Between the menu and the quit.
+        setup.script.insert(setup.script.find("at 5000"),
+                            "at " + std::to_string(kShotAt) + " shot " + shot + "\n");
+        std::optional<FileSizeLimit> limit;
+        setup.afterPass = [&](uint32_t ms) {
+            if (c.boardLost && ms == 4000) removeFolder(board);
+            // The next pass writes the shot.
+            if (c.sizeLimit && ms == kShotAt) limit.emplace(1000);
+            if (ms == kShotAt + 1) limit.reset();
+        };
+        const RunResult run = runScript(setup);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.errors.find("script line 2: cannot write " + shot + ": " + c.reason + "\n"),
+                  std::string::npos)
+            << run.errors;
+        if (!c.boardLost) {
+            EXPECT_EQ(savedBoard(board), savedBoard(reference.path()));
+        }
+        if (reader) {
+            // Nothing went into the pipe.
+            char byte = 0;
+            EXPECT_LE(read(*reader, &byte, 1), 0);
+            close(*reader);
+            reader.reset();
+        }
+        if (shot.ends_with("pipe.png")) {
+            EXPECT_EQ(describe(shot), "pipe");
+        }
+    }
+}
+
+// A trace that takes its first bytes, then fails: a reader that has gone
+// (`--trace | head -1`), a full disk.
+class TraceTaking final : public std::streambuf {
+  public:
+    explicit TraceTaking(std::size_t bytes) : left_(bytes) {}
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (left_ == 0 || traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::eof();
+        --left_;
+        return c;
+    }
+
+  private:
+    std::size_t left_;
+};
+
+TEST(HeadlessRunnerTest, ATraceThatCannotBeWrittenEndsWithACodeAfterTheGameHasSaved) {
+    platform::TemporaryFolder reference;
+    const RunResult expected = runScript(quitFromTitle(reference.path()));
+    ASSERT_EQ(expected.exitCode, 0);
+    const std::size_t firstLine = expected.trace.find('\n') + 1;
+    struct Case {
+        const char* what;
+        std::size_t taken;
+        bool boardLost;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"nothing written", 0, false, HeadlessRunner::kTraceNotWritten},
+        {"the first line written", firstLine, false, HeadlessRunner::kTraceNotWritten},
+        {"and a board that cannot be written", firstLine, true, HeadlessRunner::kBoardNotSaved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TemporaryFolder folder;
+        const std::string board = folder.path() + "board/";
+        HeadlessTestRun setup = quitFromTitle(board);
+        setup.afterPass = [&](uint32_t ms) {
+            if (c.boardLost && ms == 4000) removeFolder(board);
+        };
+        TraceTaking taking(c.taken);
+        std::ostream trace(&taking);
+        std::ostringstream errors;
+        EXPECT_EQ(runHeadless(setup, trace, errors), c.exitCode);
+        EXPECT_NE(errors.str().find("cannot write the trace\n"), std::string::npos) << errors.str();
+        if (!c.boardLost) {
+            EXPECT_EQ(savedBoard(board), savedBoard(reference.path()));
+        }
     }
 }
 

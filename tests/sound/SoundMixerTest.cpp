@@ -83,6 +83,37 @@ TEST_F(MixingTest, ChannelsSumAroundSilence) {
     SoundBuffer::release(down);
 }
 
+// The loader makes every sound stereo, but the mixer takes mono sounds too,
+// at any rate: a mono sample goes to both sides, also where the step reads
+// two bytes a frame, as a stereo sound in the output format does.
+TEST_F(MixingTest, AMonoSoundPlaysTheSameOnBothSides) {
+    struct Case {
+        uint32_t rate;
+        bool besideStereo;  // with a stereo sound in the output format on another channel
+    };
+    const Case cases[] = {
+        {22050, false}, {44100, false}, {11025, false}, {22050, true}, {44100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << (c.besideStereo ? " beside stereo" : ""));
+        std::vector<uint8_t> samples(4 * kBlockFrames);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<uint8_t>(i % 2 == 0 ? 128 + 40 : 128 - 40);
+        auto* mono = new SoundBuffer(platform::pcm8Format(1, c.rate), samples.data(),
+                                     samples.data() + samples.size());
+        SoundBuffer* silence = makeSound(4 * kBlockFrames, 2, [](size_t) { return 128; });
+        mixer.playChannel(mono, 1, false);
+        if (c.besideStereo) mixer.playChannel(silence, 2, false);
+        const std::vector<uint8_t> out = mixBlock();
+        EXPECT_NE(out[0], 128);
+        for (size_t frame = 0; frame < kBlockFrames; ++frame)
+            ASSERT_EQ(out[2 * frame], out[2 * frame + 1]) << "frame " << frame;
+        mixer.stopChannel(1);
+        mixer.stopChannel(2);
+        SoundBuffer::release(mono);
+        SoundBuffer::release(silence);
+    }
+}
+
 TEST_F(MixingTest, AShortSoundEndsAndLeavesSilence) {
     SoundBuffer* sound = patternSound(1000);
     mixer.playChannel(sound, 1, false);

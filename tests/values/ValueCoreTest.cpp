@@ -205,6 +205,26 @@ TEST(ObjectPoolDeathTest, ATouchOfAReleasedValueIsReported) {
     EXPECT_EQ(held.as<IntegerObject>()->value, 7);
 }
 
+// A fresh chunk is all free cells: closed from the start, not only once a
+// cell has been handed out and taken back.
+TEST(ObjectPoolDeathTest, ATouchOfACellNeverHandedOutIsReported) {
+    if (!ObjectPool::poisonsFreeCells()) GTEST_SKIP() << "free cells are open in this build";
+    // A byte past the free list's link of the given cell, counted from the
+    // first cell, which is handed out.
+    const auto readCell = [](std::size_t cell) {
+        ObjectPool pool;
+        void* first = pool.allocate(8);
+        const unsigned char byte = static_cast<const volatile unsigned char*>(
+            first)[cell * ObjectPool::kCellSize + sizeof(void*)];
+        pool.free(first);
+        return byte;
+    };
+    [[maybe_unused]] volatile unsigned char sink = 0;
+    EXPECT_DEATH(sink = readCell(1), "use-after-poison");
+    EXPECT_DEATH(sink = readCell(ObjectPool::kCellsPerChunk - 1), "use-after-poison");
+    EXPECT_EQ(readCell(0), ObjectPool::kFreshFill);
+}
+
 TEST(ObjectPool, ValueObjectsReturnTheirCells) {
     const int32_t before = objectPool().liveCount();
     {
