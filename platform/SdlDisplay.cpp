@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -12,6 +15,34 @@ namespace {
 
 // Room the window's frame and the desktop's panels take beyond the picture.
 constexpr int32_t kFrameAllowance = 64;
+
+// SDL's video drivers that open windows nobody sees.
+constexpr std::string_view kUnseenVideoDrivers[] = {"offscreen", "dummy", "evdev"};
+
+// The largest whole scale of the layout that fits the usable area of the
+// desktop's display of that index, with room for the window's frame.
+int32_t fittingScale(int displayIndex, const DisplayProperties& layout) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) return 1;
+    return wholeScaleToFit(usable.w - kFrameAllowance, usable.h - kFrameAllowance, layout.width,
+                           layout.height);
+}
+
+// Why an unseen driver is not taken: what became of the desktop.
+std::string unseenDriverReason(std::string_view driver) {
+    std::string desktops;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        desktops += (desktops.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+    }
+    const std::string desktop =
+        desktops.empty() ? "there is no desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+                         : "no desktop answered (" + desktops + ")";
+    const std::string name(driver);
+    return desktop + ", and SDL's \"" + name +
+           "\" video driver would play the game unseen (SDL_VIDEODRIVER=" + name + " allows that)";
+}
 
 uint32_t textureFormat(const DisplayProperties& layout) {
     switch (layout.bitsPerPixel) {
@@ -48,32 +79,60 @@ int32_t wholeScaleToFit(int32_t areaWidth, int32_t areaHeight, uint32_t width, u
     return static_cast<int32_t>(std::clamp<int64_t>(std::min(across, down), 1, 64));
 }
 
-std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title,
-                                             const DisplayProperties& layout) {
-    // Ctrl+C and SIGTERM belong to the program's own shutdown watch.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    auto window = std::make_unique<Window>();
-    SDL_Rect usable{0, 0, 0, 0};
-    int32_t scale = 1;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        scale = wholeScaleToFit(usable.w - kFrameAllowance, usable.h - kFrameAllowance,
-                                layout.width, layout.height);
+bool refusesUnseenVideoDriver(std::string_view driver, const char* requested) {
+    const auto sameName = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    if (std::none_of(std::begin(kUnseenVideoDrivers), std::end(kUnseenVideoDrivers),
+                     [&](std::string_view unseen) { return sameName(unseen, driver); }))
+        return false;
+    std::string_view names = requested ? requested : "";
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        if (sameName(names.substr(0, comma), driver)) return false;
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
     }
+    return true;
+}
+
+std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::string& whyNot,
+                                             const DisplayProperties& layout) {
+    // The shutdown signals belong to the program's own watch.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        whyNot = std::string("SDL could not start its video: ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && refusesUnseenVideoDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        whyNot = unseenDriverReason(driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto window = std::make_unique<Window>();
+    const int32_t scale = fittingScale(0, layout);
     const auto width = static_cast<int>(layout.width);
     const auto height = static_cast<int>(layout.height);
+    const auto failed = [&](const char* what) {
+        whyNot = std::string(what) + ": " + SDL_GetError();
+        return nullptr;
+    };
     window->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       width * scale, height * scale, SDL_WINDOW_RESIZABLE);
-    if (!window->window) return nullptr;
+    if (!window->window) return failed("SDL could not make the window");
     window->renderer = SDL_CreateRenderer(window->window, -1, 0);
-    if (!window->renderer) return nullptr;
+    if (!window->renderer) return failed("SDL could not draw in the window");
     // Whole factors, nearest neighbour; the mouse arrives in display pixels.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_RenderSetLogicalSize(window->renderer, width, height);
     SDL_RenderSetIntegerScale(window->renderer, SDL_TRUE);
     window->texture = SDL_CreateTexture(window->renderer, textureFormat(layout),
                                         SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!window->texture) return nullptr;
+    if (!window->texture) return failed("SDL could not make the window's picture");
     SDL_SetWindowMinimumSize(window->window, width, height);
     SDL_StartTextInput();
     return std::unique_ptr<SdlDisplay>(new SdlDisplay(layout, std::move(window), scale));
@@ -87,8 +146,13 @@ SdlDisplay::SdlDisplay(const DisplayProperties& layout, std::unique_ptr<Window> 
 
 SdlDisplay::~SdlDisplay() = default;
 
+int32_t SdlDisplay::largestScale() const {
+    const int index = SDL_GetWindowDisplayIndex(window_->window);
+    return fittingScale(index < 0 ? 0 : index, properties());
+}
+
 void SdlDisplay::setScale(int32_t scale) {
-    scale_ = std::clamp(scale, 1, 64);
+    scale_ = std::clamp(scale, 1, largestScale());
     const DisplayProperties& layout = properties();
     SDL_SetWindowSize(window_->window, static_cast<int>(layout.width) * scale_,
                       static_cast<int>(layout.height) * scale_);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Display.h"
 
@@ -12,18 +13,26 @@ namespace platform {
 // a whole factor, nearest neighbour, so every device pixel stays a sharp
 // square. The first scale is the largest that fits the desktop; the user
 // changes it by resizing the window (the picture keeps to whole factors,
-// centred) or with the scale keys of the event source.
+// centred) or with the scale keys of the event source, which stay between 1
+// and the largest.
 class SdlDisplay final : public Display {
   public:
     // A window titled title (UTF-8) showing a display of that layout; null
-    // when no video device can be had.
-    static std::unique_ptr<SdlDisplay> open(const std::string& title,
+    // when no window can be opened here, with why in whyNot. SDL's video
+    // drivers that show nothing are refused (refusesUnseenVideoDriver) unless
+    // SDL_VIDEODRIVER names them: without a desktop the game would play
+    // unseen.
+    static std::unique_ptr<SdlDisplay> open(const std::string& title, std::string& whyNot,
                                             const DisplayProperties& layout = kVirtualScreen);
     ~SdlDisplay() override;
 
     int32_t scale() const { return scale_; }
-    // Resizes the window to the display's size times scale (at least 1).
+    // Resizes the window to the display's size times scale, held between 1
+    // and largestScale().
     void setScale(int32_t scale);
+    // The largest whole scale at which the window fits the usable area of
+    // the desktop it is on (the opening scale is this one).
+    int32_t largestScale() const;
 
     // Brings the window to the front of the desktop.
     void raise();
@@ -44,5 +53,10 @@ class SdlDisplay final : public Display {
 // The largest whole factor by which a picture of width x height fits an area
 // of areaWidth x areaHeight pixels; at least 1.
 int32_t wholeScaleToFit(int32_t areaWidth, int32_t areaHeight, uint32_t width, uint32_t height);
+
+// Whether SDL's video driver of that name shows nothing (offscreen, dummy and
+// its evdev form) and is not named by requested, SDL_VIDEODRIVER's value (a
+// comma-separated list of driver names; null when unset).
+bool refusesUnseenVideoDriver(std::string_view driver, const char* requested);
 
 }  // namespace platform

@@ -16,9 +16,10 @@ class SdlDisplay;
 // device's own keys:
 //   Ctrl+1 to Ctrl+5   application keys 1 to 5 (virtual keys 0xC1 to 0xC5);
 //                      Ctrl+1 and Ctrl+3 are the movie's two exit keys
-//   Ctrl+= / Ctrl+-    make the window one step larger / smaller (not passed on)
-// Closing the window gives the close message (Ctrl+C and SIGTERM are the
-// shutdown signals' to report).
+//   Ctrl+= / Ctrl+-    make the window one step larger / smaller, from 1x up to
+//                      the largest scale that fits the desktop (not passed on)
+// Closing the window gives the close message (Ctrl+C, SIGTERM and the rest
+// are the shutdown signals' to report).
 class SdlEventSource final : public EventSource {
   public:
     explicit SdlEventSource(SdlDisplay& display) : display_(display) {}

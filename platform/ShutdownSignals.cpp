@@ -12,14 +12,19 @@ extern "C" void recordShutdownSignal(int) {
     requested = 1;
 }
 
+constexpr int kShutdownSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 }  // namespace
 
 void watchShutdownSignals() {
     struct sigaction action {};
     action.sa_handler = recordShutdownSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kShutdownSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool shutdownRequested() {

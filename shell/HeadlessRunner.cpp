@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Random.h"
+#include "platform/ShutdownSignals.h"
 #include "platform/WaveOutput.h"
 #include "platform/Windows1252.h"
 #include "shell/EscapedText.h"
@@ -323,6 +324,9 @@ int HeadlessRunner::run() {
             events.postMessage(platform::plainMessage(MessageKind::kClose));
             ++next;
         }
+        // A shutdown signal closes the window, as on the desktop.
+        if (platform::shutdownRequested())
+            events.postMessage(platform::plainMessage(MessageKind::kClose));
         clock.playSounds();
         open = shell.runPass();
         passPlayed(clock.tickCount());

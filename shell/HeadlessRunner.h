@@ -44,7 +44,8 @@ class HeadlessRunner {
 
     // Reads the script whole (a bad line stops with a message naming it
     // before anything runs), then plays it until the window closes: after
-    // its quit step, when the movie ends itself, or after its last step.
+    // its quit step, when the movie ends itself, after its last step, or on
+    // a shutdown signal once the program watches them (ShutdownSignals.h).
     // Answers the exit code: 0; kShotNotWritten when a shot could not be
     // written whole, and kTraceNotWritten when the trace could not (the run
     // still plays to its end); kBadScript for a script that cannot be read

@@ -19,6 +19,9 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: orvel\n"
     "       orvel --headless --script FILE [--trace] [--board-dir DIR] [--seed N]";
+constexpr std::string_view kWhatTheFormsDo =
+    "Without arguments the game plays in a window. With --headless it plays a script of\n"
+    "timed steps without a window or a sound device, for tests and tools.";
 
 // The window class the single-instance lock is named after, with the title.
 constexpr std::string_view kWindowClass = "OrvelPlayerWinClass";
@@ -45,15 +48,18 @@ DefaultKeys deviceDefaultKeys() {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     bool headless = false;
-    for (int i = 1; i < argc; ++i)
-        headless = headless || std::string_view(argv[i]) == "--headless";
-    if (!headless) return DesktopRun{};
-
+    // The desktop form takes no options: the first one given, to name it.
+    std::string_view firstOption;
     HeadlessOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (argument == "--headless") continue;
+        if (argument == "--help") return HelpRequest{};
+        if (argument == "--headless") {
+            headless = true;
+            continue;
+        }
+        if (firstOption.empty()) firstOption = argument;
         if (argument == "--trace") {
             options.trace = true;
         } else if (argument == "--script" || argument == "--board-dir" || argument == "--seed") {
@@ -80,6 +86,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             return usageError("unknown argument: " + std::string(argument));
         }
     }
+    if (!headless) {
+        if (!firstOption.empty())
+            return usageError(std::string(firstOption) + " is for a headless run (--headless)");
+        return DesktopRun{};
+    }
     if (options.scriptFile.empty()) return usageError("--headless needs --script FILE");
     return options;
 }
@@ -90,6 +101,12 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         errors << error->message << '\n';
         return HeadlessRunner::kBadScript;
     }
+    if (std::holds_alternative<HelpRequest>(line)) {
+        out << kUsage << '\n' << kWhatTheFormsDo << '\n';
+        return 0;
+    }
+    // Before the window or the run: a signal during the start-up still ends it.
+    platform::watchShutdownSignals();
     if (const auto* options = std::get_if<HeadlessOptions>(&line)) {
         // A trace that cannot be written fails the run (see HeadlessRunner),
         // but neither a closed pipe nor a closed stdout may end it unsaved.
@@ -102,24 +119,23 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
 }
 
 int runDesktop(const std::string& title, std::ostream& errors) {
-    // Before the window: a signal during the start-up still ends the run.
-    platform::watchShutdownSignals();
     platform::SingleInstance instance(kWindowClass, title);
     if (!instance.isFirst()) {
         // Raised or not, the window is the first instance's business.
         instance.askFirstToRaise();
         return 0;
     }
-    std::unique_ptr<platform::SdlDisplay> display = platform::SdlDisplay::open(title);
+    std::string whyNot;
+    std::unique_ptr<platform::SdlDisplay> display = platform::SdlDisplay::open(title, whyNot);
     if (!display) {
-        errors << title << ": no window can be opened here (is there a desktop?)\n";
-        return 0;
+        errors << title << ": no window can be opened here: " << whyNot << '\n';
+        return HeadlessRunner::kStartFailed;
     }
     platform::SdlEventSource events(*display);
     platform::SdlMessageBoxes boxes;
     const platform::ScopedMessageBoxes boxesInstalled(boxes);
     HostShell shell(*display, events, deviceDefaultKeys());
-    if (!shell.start()) return 0;
+    if (!shell.start()) return HeadlessRunner::kStartFailed;
     platform::LowMemoryWatcher lowMemory(events);
     const int32_t code = shell.run([&] {
         if (platform::shutdownRequested())
@@ -129,5 +145,5 @@ int runDesktop(const std::string& title, std::ostream& errors) {
     });
     // The game has ended: the player learns that its board is lost.
     shell.tellUnsavedFiles();
-    return code;
+    return shell.unsavedFiles().empty() ? code : HeadlessRunner::kBoardNotSaved;
 }

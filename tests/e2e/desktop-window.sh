@@ -1,31 +1,73 @@
 #!/usr/bin/env bash
 # The real window path under SDL's dummy video and audio drivers: the program
 # runs from a folder of its own with its media file beside it, a second start
-# leaves it to the first and exits 0, and SIGTERM ends the movie the way an
-# exit key does, so the board is saved beside the program.
+# leaves it to the first and exits 0, and each shutdown signal (SIGTERM,
+# SIGINT, SIGHUP, SIGQUIT) ends the movie the way an exit key does, so the
+# board is saved beside the program. The exit codes are the headless run's:
+# 3 for a game that did not start (no media file), 4 for a board that could
+# not be written.
 source "$(dirname "$0")/e2e-lib.sh"
 
 media="$2"
-mkdir app runtime
+mkdir runtime
 chmod 700 runtime
-# A name of its own: the single-instance lock is named after the program.
-cp "$orvel" app/orvel-e2e
-cp "$media" app/
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
+# Without job control a shell starts its background jobs with SIGINT and
+# SIGQUIT ignored, and the program keeps a signal it was started ignoring.
+set -m
 
-app/orvel-e2e >first.log 2>&1 &
-first=$!
+# install NAME [bare]: the program in a folder of its own, under a name of its
+# own (the single-instance lock is named after the program), with its media
+# file beside it unless bare.
+install_app() {
+    mkdir "$1"
+    cp "$orvel" "$1/orvel-$1"
+    [[ ${2:-} == bare ]] || cp "$media" "$1/"
+}
+
+declare -A pids
+signals=(TERM INT HUP QUIT)
+for signal in "${signals[@]}"; do
+    install_app "$signal"
+    "$signal/orvel-$signal" >"$signal.log" 2>&1 &
+    pids[$signal]=$!
+done
+install_app unsaved
+unsaved/orvel-unsaved >unsaved.log 2>&1 &
+pids[unsaved]=$!
+
+install_app nomedia bare
+status=0
+timeout 20 nomedia/orvel-nomedia >nomedia.log 2>&1 || status=$?
+[[ $status == 3 ]] || fail "without its media file the program ended with $status: $(cat nomedia.log)"
+[[ "$(ls nomedia)" == orvel-nomedia ]] || fail "a start without media wrote $(ls nomedia)"
+
 # The movie starts with its first frame; give a loaded machine time for it.
 sleep 5
-kill -0 "$first" 2>/dev/null || fail "the window path ended by itself: $(cat first.log)"
+for name in "${!pids[@]}"; do
+    kill -0 "${pids[$name]}" 2>/dev/null || fail "the window path $name ended by itself: $(cat "$name.log")"
+done
 
-timeout 20 app/orvel-e2e >second.log 2>&1 || fail "the second start answered $?: $(cat second.log)"
-kill -0 "$first" 2>/dev/null || fail "the second start ended the first"
+# Once the game has read its board, a folder in the board's place: the save
+# at the end is what fails.
+mkdir "$(board_file unsaved)"
+timeout 20 TERM/orvel-TERM >second.log 2>&1 || fail "the second start answered $?: $(cat second.log)"
+kill -0 "${pids[TERM]}" 2>/dev/null || fail "the second start ended the first"
 
-kill -TERM "$first"
+for signal in "${signals[@]}"; do
+    kill -"$signal" "${pids[$signal]}"
+done
+kill -TERM "${pids[unsaved]}"
+for signal in "${signals[@]}"; do
+    status=0
+    wait "${pids[$signal]}" || status=$?
+    [[ $status == 0 ]] || fail "SIG$signal ended the program with $status: $(cat "$signal.log")"
+    board="$(board_file "$signal")"
+    [[ -f "$board" ]] || fail "SIG$signal did not save the board"
+    grep -q '^\[1, \[\[#score: 8700, #name: "VELMAR"\]' "$board" ||
+        fail "SIG$signal saved the board $(cat "$board")"
+done
 status=0
-wait "$first" || status=$?
-[[ $status == 0 ]] || fail "SIGTERM ended the program with $status: $(cat first.log)"
-board="$(board_file app)"
-[[ -f "$board" ]] || fail "SIGTERM did not save the board"
-grep -q '^\[1, \[\[#score: 8700, #name: "VELMAR"\]' "$board" || fail "the board saved is $(cat "$board")"
+wait "${pids[unsaved]}" || status=$?
+[[ $status == 4 ]] || fail "a board that could not be written ended with $status: $(cat unsaved.log)"
+grep -q 'velmar1.txt' unsaved.log || fail "the unsaved board was not told: $(cat unsaved.log)"

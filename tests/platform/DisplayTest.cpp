@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/EventSource.h"
@@ -110,20 +112,55 @@ TEST(SdlDisplay, ScalesByTheLargestWholeFactorThatFits) {
     EXPECT_EQ(wholeScaleToFit(1000, 1000, 0, 320), 1);
 }
 
+// Drivers that show nothing are taken only when asked for by name.
+TEST(SdlDisplay, RefusesADriverThatShowsNothingUnlessSdlVideoDriverNamesIt) {
+    struct Case {
+        std::string_view driver;
+        const char* requested;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"offscreen", nullptr, true},
+        {"dummy", nullptr, true},
+        {"evdev", nullptr, true},
+        {"offscreen", "", true},
+        {"offscreen", "x11", true},
+        {"offscreen", "offscreen", false},
+        {"offscreen", "OffScreen", false},
+        {"offscreen", "x11,offscreen", false},
+        {"dummy", "wayland,dummy,", false},
+        {"offscreen", "offscreen2", true},
+        {"dummy", "dumm", true},
+        {"x11", nullptr, false},
+        {"wayland", "", false},
+        {"KMSDRM", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(refusesUnseenVideoDriver(c.driver, c.requested), c.refused)
+            << c.driver << " with " << (c.requested ? c.requested : "(unset)");
+    }
+}
+
 TEST(SdlDisplay, OpensUnderTheDummyVideoDriverAndPresentsAFrame) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::unique_ptr<SdlDisplay> display = SdlDisplay::open("Orvel test");
-    ASSERT_NE(display, nullptr);
-    EXPECT_GE(display->scale(), 1);
+    std::string whyNot;
+    std::unique_ptr<SdlDisplay> display = SdlDisplay::open("Orvel test", whyNot);
+    ASSERT_NE(display, nullptr) << whyNot;
+    // The dummy driver's desktop is 1024 x 768: 2x fits, with room for the
+    // window's frame, and the scale keys stop there.
+    EXPECT_EQ(display->largestScale(), 2);
+    EXPECT_EQ(display->scale(), 2);
     uint8_t* origin = display->beginDraw();
     ASSERT_NE(origin, nullptr);
     put16(origin, display->properties(), 10, 20, 0xF800);
     display->endDraw();
     EXPECT_EQ(display->pixel(10, 20), 0xF800u);
-    display->setScale(2);
+    display->setScale(3);
     EXPECT_EQ(display->scale(), 2);
     display->setScale(0);
     EXPECT_EQ(display->scale(), 1);
+    display->setScale(2);
+    EXPECT_EQ(display->scale(), 2);
 
     // Whatever the driver reports (a shown window, focus), the messages
     // drain and are of the window's kinds.
