@@ -425,6 +425,56 @@ TEST_F(TextFileTest, TheProgramsFolderKeepsItsLetterCase) {
     EXPECT_EQ(textIn(readFile("velmar1")), "board");
 }
 
+// The saved files' folder for the life of a scope.
+class ScopedSavedFilesFolder {
+  public:
+    explicit ScopedSavedFilesFolder(const std::string& folder) {
+        platform::setSavedFilesFolder(folder);
+    }
+    ~ScopedSavedFilesFolder() { platform::setSavedFilesFolder(""); }
+    ScopedSavedFilesFolder(const ScopedSavedFilesFolder&) = delete;
+    ScopedSavedFilesFolder& operator=(const ScopedSavedFilesFolder&) = delete;
+};
+
+TEST_F(TextFileTest, AWriteThatFailsIsKeptUntilALaterOneSucceeds) {
+    const std::string gone = folder.path() + "gone/";
+    const ScopedSavedFilesFolder saved(gone);
+    const platform::DebugOutputCapture output;
+    writeFile("velmar1", "first");
+    ASSERT_EQ(movie->unsavedFiles().size(), 1u);
+    EXPECT_EQ(movie->unsavedFiles()[0].path, gone + "velmar1.txt");
+    EXPECT_EQ(movie->unsavedFiles()[0].reason, "No such file or directory");
+    EXPECT_EQ(output.text(), "cannot save " + gone + "velmar1.txt: No such file or directory\n");
+
+    std::filesystem::create_directory(gone);
+    writeFile("velmar1", "second");
+    EXPECT_TRUE(movie->unsavedFiles().empty());
+    EXPECT_EQ(textIn(readFile("velmar1")), "second");
+}
+
+TEST_F(TextFileTest, NoTextIsSavedThatReadingWouldRefuse) {
+    const std::size_t limit = std::size_t{16} << 20;
+    const auto writeBytes = [&](std::size_t size, char fill) {
+        movie->writeTextFile(Value::fromString(String("velmar1")),
+                             Value::fromString(String(std::string(size, fill))));
+    };
+    writeBytes(limit, 'a');
+    EXPECT_EQ(textIn(readFile("velmar1")).size(), limit);
+    EXPECT_TRUE(movie->unsavedFiles().empty());
+
+    const platform::DebugOutputCapture output;
+    writeBytes(limit + 1, 'b');
+    const std::string path = folder.path() + "velmar1.txt";
+    const std::string reason = "it would be larger than the 16 MiB the game reads back";
+    ASSERT_EQ(movie->unsavedFiles().size(), 1u);
+    EXPECT_EQ(movie->unsavedFiles()[0].path, path);
+    EXPECT_EQ(movie->unsavedFiles()[0].reason, reason);
+    EXPECT_EQ(output.text(), "cannot save " + path + ": " + reason + "\n");
+    // The last board that reads stays.
+    EXPECT_EQ(textIn(readFile("velmar1")), std::string(limit, 'a'));
+    EXPECT_EQ(files(), std::vector<std::string>{"velmar1.txt"});
+}
+
 // The board is written by a child that is killed at a random moment; the
 // file must hold the old board or the new one, whole, every time.
 TEST_F(TextFileTest, AKilledWriteLeavesTheOldBoardOrTheNewOne) {
