@@ -252,8 +252,10 @@ class Movie : public ValueObject {
     Value readTextFile(const Value& name);
     // Replaces the saved text file of the name by the text (both Strings),
     // whole; nothing happens for any other name or text, or for a file
-    // readTextFile found unreadable. A write that fails is said on the
-    // debugger output and kept in unsavedFiles.
+    // readTextFile found unreadable. A write that fails, a text larger than
+    // readTextFile takes back (16 MiB), and a saved files' folder that cannot
+    // be found are said on the debugger output and kept in unsavedFiles; a
+    // later write that succeeds takes the file out again.
     void writeTextFile(const Value& name, const Value& text);
     // A saved text file that could not be written, and why.
     struct UnsavedFile {
@@ -263,8 +265,11 @@ class Movie : public ValueObject {
     // The files whose last write failed, in the order they first failed.
     const std::vector<UnsavedFile>& unsavedFiles() const { return unsavedFiles_; }
     // The file of a saved text's name in the saved files' folder (the
-    // program's unless set elsewhere); none for a name the files refuse.
+    // program's unless set elsewhere); none for a name the files refuse, or
+    // when the folder cannot be found.
     static std::optional<std::string> textFilePath(const Value& name);
+    // The file's name alone, lower-cased, with ".txt" unless it holds it.
+    static std::optional<std::string> textFileName(const Value& name);
 
     // ---- Input and the stage's place on the display ----
     // The hardware keys that end the movie while exitLock is off.
@@ -362,6 +367,9 @@ class Movie : public ValueObject {
     // coveringSpans_; false when none was added.
     bool findMoreCoveringSpans();
     void replaceSprite(IntSprite* sprite, Member* newMember);
+    // Says a saved text file could not be saved and why, and keeps it in
+    // unsavedFiles.
+    void keepUnsaved(const std::string& path, const std::string& reason);
 
     // Colour and image values of the stage.
     static Value colorValue(int32_t rgb);

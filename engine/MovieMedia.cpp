@@ -13,6 +13,7 @@
 #include "engine/Movie.h"
 #include "host/MappedFile.h"
 #include "imaging/ImageLoading.h"
+#include "platform/DebuggerOutput.h"
 #include "platform/Files.h"
 #include "platform/MediaCheckWord.h"
 #include "platform/MessageBox.h"
@@ -70,6 +71,12 @@ void Movie::findMedia() {
         // taken, so the check refuses it as not ours.
         read = {};
     } else if (read.error != 0) {
+        // The box says only that the file was not found: for a file that
+        // is there, the line says why it could not be read.
+        if (read.error != ENOENT && read.error != ENOTDIR) {
+            platform::writeDebuggerOutput("cannot read " + path + " (" +
+                                          platform::fileErrorText(read.error) + ")\n");
+        }
         return;
     }
     // Found, even when empty: a string's data is never null.

@@ -23,7 +23,7 @@ bool nameCharacter(char c) {
 
 }  // namespace
 
-std::optional<std::string> Movie::textFilePath(const Value& name) {
+std::optional<std::string> Movie::textFileName(const Value& name) {
     if (name.ilk() != sym("string")) return std::nullopt;
     const std::string_view text = name.as<String>()->view();
     // A name, never a path: it cannot leave the saved files' folder.
@@ -32,14 +32,20 @@ std::optional<std::string> Movie::textFilePath(const Value& name) {
         if (!nameCharacter(c)) return std::nullopt;
     }
     if (text.find("..") != std::string_view::npos) return std::nullopt;
-    const std::string folder = platform::savedFilesFolder();
-    if (folder.empty()) return std::nullopt;
     std::string file(text);
     for (char& c : file) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     if (file.find(".txt") == std::string::npos) file += ".txt";
-    return folder + file;
+    return file;
+}
+
+std::optional<std::string> Movie::textFilePath(const Value& name) {
+    const std::optional<std::string> file = textFileName(name);
+    if (!file) return std::nullopt;
+    const std::string folder = platform::savedFilesFolder();
+    if (folder.empty()) return std::nullopt;
+    return folder + *file;
 }
 
 Value Movie::readTextFile(const Value& name) {
@@ -62,21 +68,36 @@ Value Movie::readTextFile(const Value& name) {
 
 void Movie::writeTextFile(const Value& name, const Value& text) {
     if (text.ilk() != sym("string")) return;
-    const std::optional<std::string> path = textFilePath(name);
-    if (!path) return;
-    if (std::ranges::find(unreadableFiles_, *path) != unreadableFiles_.end()) return;
-    // Replaced whole or not at all: a crash while saving keeps the old board.
-    int error = 0;
-    const bool saved = platform::replaceFileAtomically(*path, text.as<String>()->view(), &error);
-    const auto known = std::ranges::find(unsavedFiles_, *path, &UnsavedFile::path);
-    if (saved) {
-        if (known != unsavedFiles_.end()) unsavedFiles_.erase(known);
+    const std::optional<std::string> file = textFileName(name);
+    if (!file) return;
+    const std::string folder = platform::savedFilesFolder();
+    if (folder.empty()) {
+        keepUnsaved(*file, "the program's folder cannot be found");
         return;
     }
-    const std::string reason = platform::fileErrorText(error);
-    platform::writeDebuggerOutput("cannot save " + *path + ": " + reason + "\n");
+    const std::string path = folder + *file;
+    if (std::ranges::find(unreadableFiles_, path) != unreadableFiles_.end()) return;
+    const std::string_view bytes = text.as<String>()->view();
+    // Every later start would refuse it, and with it every score to come;
+    // the file there keeps the last board that reads.
+    if (bytes.size() > kMaxTextFileBytes) {
+        keepUnsaved(path, "it would be larger than the 16 MiB the game reads back");
+        return;
+    }
+    // Replaced whole or not at all: a crash while saving keeps the old board.
+    int error = 0;
+    if (!platform::replaceFileAtomically(path, bytes, &error)) {
+        keepUnsaved(path, platform::fileErrorText(error));
+        return;
+    }
+    std::erase_if(unsavedFiles_, [&](const UnsavedFile& unsaved) { return unsaved.path == path; });
+}
+
+void Movie::keepUnsaved(const std::string& path, const std::string& reason) {
+    platform::writeDebuggerOutput("cannot save " + path + ": " + reason + "\n");
+    const auto known = std::ranges::find(unsavedFiles_, path, &UnsavedFile::path);
     if (known == unsavedFiles_.end()) {
-        unsavedFiles_.push_back({*path, reason});
+        unsavedFiles_.push_back({path, reason});
     } else {
         known->reason = reason;
     }

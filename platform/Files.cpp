@@ -34,16 +34,17 @@ class FileDescriptor {
     int fd_;
 };
 
-bool writeAll(int fd, std::string_view bytes) {
+// 0 when every byte went out, else the errno of the write that failed.
+int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        // A file that takes nothing would take nothing however often asked.
+        if (written == 0) return EIO;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return 0;
 }
 
 std::string folderOf(const std::string& path) {
@@ -107,17 +108,18 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, int*
     if (file.get() < 0) return fail(errno);
     // mkostemp makes the file private; a board is an ordinary file.
     ::fchmod(file.get(), 0644);
-    int failure = 0;
-    if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) failure = errno;
+    int failure = writeAll(file.get(), bytes);
+    if (failure == 0 && ::fsync(file.get()) != 0) failure = errno;
     if (!file.close() && failure == 0) failure = errno;
     if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
     if (failure != 0) {
         ::unlink(temporary.c_str());
         return fail(failure);
     }
-    // The rename itself reaches the disk with the folder's entry.
+    // The rename itself reaches the disk with the folder's entry; until it
+    // has, a crash may still bring the old file back.
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0) ::fsync(directory.get());
+    if (directory.get() >= 0 && ::fsync(directory.get()) != 0) return fail(errno);
     if (error) *error = 0;
     return true;
 }

@@ -30,8 +30,10 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 // Replaces the file at path by bytes so that at every moment the path holds
 // either the old file whole or the new one whole: the bytes go to a new
 // temporary file in the same folder, are flushed to the disk and then
-// renamed over the old file. False, with the old file untouched and no
-// temporary file left, when any step fails; error, when given, then gets
+// renamed over the old file, and the folder is flushed. False, with the old
+// file untouched and no temporary file left, when any step up to the rename
+// fails; false too when the folder cannot be flushed after it, with the new
+// file in place but perhaps not on the disk. Error, when given, then gets
 // the errno of that step.
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, int* error = nullptr);
 

@@ -7,6 +7,7 @@
 #include "scripts/ScriptServices.h"
 #include "values/List.h"
 #include "values/PropList.h"
+#include "values/String.h"
 #include "values/Symbol.h"
 
 namespace {
@@ -55,6 +56,14 @@ Value defaultBoardEntry(int32_t i) {
                       literal("VELMAR"));
 }
 
+// Whether the value, saved as an item of a list, reads back as itself.
+bool readsBack(const Value& value) {
+    const Value saved = stringOf(newList(value));
+    const Value again = stringOf(valueFromText(saved));
+    return saved.ilk() == sym("string") && again.ilk() == sym("string") &&
+           saved.as<String>()->view() == again.as<String>()->view();
+}
+
 }  // namespace
 
 Value defaultScoreBoard() {
@@ -73,8 +82,10 @@ Value readBackScoreBoard(const Value& savedBoard) {
         const Value score = boardEntryProperty(entry, scoreKey());
         const Value name = boardEntryProperty(entry, nameKey());
         // A damaged entry would carry void into the board and from there into
-        // the next saved file: it gets the default entry of its place.
-        if (score.ilk() != sym("integer") || name.isVoid()) {
+        // the next saved file, and a name that is no text (a member, a
+        // sprite) would be saved in a form that does not read back: such an
+        // entry gets the default entry of its place.
+        if (score.ilk() != sym("integer") || name.ilk() != sym("string")) {
             board.as<List>()->add(scratch, defaultBoardEntry(i));
         } else {
             board.as<List>()->add(scratch, boardEntry(score, name));
@@ -102,6 +113,8 @@ void MovieScript::startMovie(HandlerArguments) {
         g.scoreBoard = defaultScoreBoard();
     } else {
         const Value saved = valueFromText(text);
+        if (saved.ilk() != sym("list") || itemOf(saved, 2).ilk() != sym("list"))
+            sayTextFileHoldsNoBoard("velmar1");
         g.soundOn = itemOf(saved, 1);
         g.scoreBoard = readBackScoreBoard(itemOf(saved, 2));
     }
@@ -109,10 +122,12 @@ void MovieScript::startMovie(HandlerArguments) {
 }
 
 void MovieScript::stopMovie(HandlerArguments) {
-    // A damaged file leaves the switch void, which plays nothing. Void would
-    // not read back, and the next start would lose the board with it, so it
-    // is saved as the 0 it sounded like.
-    const Value soundOn = movieGlobals.soundOn.isVoid() ? literal(0) : movieGlobals.soundOn;
+    // A damaged file leaves the switch void, which plays nothing, and a
+    // hand-edited one may leave a sprite or a member there. What does not
+    // read back would lose the whole board at the next start with it, so it
+    // is saved as the 1 or 0 it sounded like.
+    Value soundOn = movieGlobals.soundOn;
+    if (!readsBack(soundOn)) soundOn = equalsLiteral(soundOn, 1) ? literal(1) : literal(0);
     const Value text = stringOf(newList(soundOn, movieGlobals.scoreBoard));
     writeTextFile("velmar1", text);
 }

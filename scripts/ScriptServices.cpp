@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/IntSprite.h"
@@ -12,6 +14,7 @@
 #include "engine/SpriteRef.h"
 #include "moviedata/MovieLayout.h"
 #include "moviedata/MovieSymbolIds.h"
+#include "platform/DebuggerOutput.h"
 #include "scripts/MovieGlobals.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundMixer.h"
@@ -273,6 +276,13 @@ Value readTextFile(MovieConstant name) {
 
 void writeTextFile(MovieConstant name, const Value& text) {
     if (currentMovie) currentMovie->writeTextFile(literal(name), text);
+}
+
+void sayTextFileHoldsNoBoard(MovieConstant name) {
+    const std::optional<std::string> path = Movie::textFilePath(literal(name));
+    if (!path) return;
+    platform::writeDebuggerOutput("cannot read a board in " + *path +
+                                  ": the default board is played and saved over it\n");
 }
 
 Value valueFromText(const Value& text) {

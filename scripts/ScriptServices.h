@@ -86,4 +86,7 @@ void quitMovie();
 int32_t availableMemory();
 Value readTextFile(MovieConstant name);
 void writeTextFile(MovieConstant name, const Value& text);
+// Says on the debugger output that the saved text file of the name was read
+// but holds no board: the default board is played and saved over it.
+void sayTextFileHoldsNoBoard(MovieConstant name);
 Value valueFromText(const Value& text);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "engine/MediaEntry.h"
 #include "engine/Movie.h"
+#include "platform/DebuggerOutput.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramResource.h"
@@ -168,6 +170,56 @@ TEST_F(MediaFileTest, TheProgramsResourceComesBeforeTheFile) {
     EXPECT_EQ(movie->mediaData, media.data());
     EXPECT_EQ(movie->mediaResource, media.data());
     EXPECT_EQ(movie->recorder.closeRequests, 0);
+}
+
+TEST_F(MediaFileTest, MediaThatCannotBeReadIsMissingWithItsReasonAndMediaPastTheCapInvalid) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* caption;  // of the one box
+        const char* reason;   // on the debugger output after the path; "" for no line
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string&) {}, "Missing Mediafile", ""},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); },
+         "Missing Mediafile", "Is a directory"},
+        {"not readable",
+         [](const std::string& path) {
+             std::ofstream(path) << "ORV!";
+             fs::permissions(path, fs::perms::none);
+         },
+         "Missing Mediafile", "Permission denied"},
+        // Sparse: the size is all there is of it.
+        {"past the 256 MiB cap",
+         [](const std::string& path) {
+             std::ofstream(path) << "ORV!";
+             fs::resize_file(path, (std::uintmax_t{256} << 20) + 1);
+         },
+         "Invalid Mediafile", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The superuser reads any file whatever its permissions say.
+        if (std::string_view(c.what) == "not readable" && geteuid() == 0) continue;
+        platform::TemporaryFolder programFolder;
+        platform::setProgramFolder(programFolder.path());
+        const std::string path = programFolder.path() + "MyMovie.orv";
+        c.make(path);
+        const std::size_t shownBefore = boxes.shown().size();
+        const platform::DebugOutputCapture output;
+        TestMovie* other = new TestMovie;
+        other->mediaFileName = String("MyMovie.orv");
+        other->expectedMediaSize = 100;
+        other->load();
+        EXPECT_EQ(other->recorder.closeRequests, 1);
+        other->destroy(kDestroyFree);
+        movie->makeCurrent();
+        ASSERT_EQ(boxes.shown().size(), shownBefore + 1);
+        EXPECT_EQ(utf8(boxes.shown().back().caption), c.caption);
+        EXPECT_EQ(output.text(),
+                  *c.reason ? "cannot read " + path + " (" + c.reason + ")\n" : std::string());
+    }
 }
 
 // ---- Entries ----------------------------------------------------------------------------------
@@ -371,6 +423,56 @@ TEST_F(TextFileTest, TheProgramsFolderKeepsItsLetterCase) {
     writeFile("Velmar1", "board");
     EXPECT_TRUE(std::filesystem::exists(upper + "/velmar1.txt"));
     EXPECT_EQ(textIn(readFile("velmar1")), "board");
+}
+
+// The saved files' folder for the life of a scope.
+class ScopedSavedFilesFolder {
+  public:
+    explicit ScopedSavedFilesFolder(const std::string& folder) {
+        platform::setSavedFilesFolder(folder);
+    }
+    ~ScopedSavedFilesFolder() { platform::setSavedFilesFolder(""); }
+    ScopedSavedFilesFolder(const ScopedSavedFilesFolder&) = delete;
+    ScopedSavedFilesFolder& operator=(const ScopedSavedFilesFolder&) = delete;
+};
+
+TEST_F(TextFileTest, AWriteThatFailsIsKeptUntilALaterOneSucceeds) {
+    const std::string gone = folder.path() + "gone/";
+    const ScopedSavedFilesFolder saved(gone);
+    const platform::DebugOutputCapture output;
+    writeFile("velmar1", "first");
+    ASSERT_EQ(movie->unsavedFiles().size(), 1u);
+    EXPECT_EQ(movie->unsavedFiles()[0].path, gone + "velmar1.txt");
+    EXPECT_EQ(movie->unsavedFiles()[0].reason, "No such file or directory");
+    EXPECT_EQ(output.text(), "cannot save " + gone + "velmar1.txt: No such file or directory\n");
+
+    std::filesystem::create_directory(gone);
+    writeFile("velmar1", "second");
+    EXPECT_TRUE(movie->unsavedFiles().empty());
+    EXPECT_EQ(textIn(readFile("velmar1")), "second");
+}
+
+TEST_F(TextFileTest, NoTextIsSavedThatReadingWouldRefuse) {
+    const std::size_t limit = std::size_t{16} << 20;
+    const auto writeBytes = [&](std::size_t size, char fill) {
+        movie->writeTextFile(Value::fromString(String("velmar1")),
+                             Value::fromString(String(std::string(size, fill))));
+    };
+    writeBytes(limit, 'a');
+    EXPECT_EQ(textIn(readFile("velmar1")).size(), limit);
+    EXPECT_TRUE(movie->unsavedFiles().empty());
+
+    const platform::DebugOutputCapture output;
+    writeBytes(limit + 1, 'b');
+    const std::string path = folder.path() + "velmar1.txt";
+    const std::string reason = "it would be larger than the 16 MiB the game reads back";
+    ASSERT_EQ(movie->unsavedFiles().size(), 1u);
+    EXPECT_EQ(movie->unsavedFiles()[0].path, path);
+    EXPECT_EQ(movie->unsavedFiles()[0].reason, reason);
+    EXPECT_EQ(output.text(), "cannot save " + path + ": " + reason + "\n");
+    // The last board that reads stays.
+    EXPECT_EQ(textIn(readFile("velmar1")), std::string(limit, 'a'));
+    EXPECT_EQ(files(), std::vector<std::string>{"velmar1.txt"});
 }
 
 // The board is written by a child that is killed at a random moment; the

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/ProgramResource.h"
 #include "platform/Windows1252.h"
+#include "tests/platform/DiskFaults.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -47,6 +53,73 @@ TEST(FilesTest, FailuresLeaveTheOldFileAndNoTemporaryAndSayWhy) {
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"taken"});
     ASSERT_TRUE(platform::replaceFileAtomically(folder.path() + "f", "x", &error));
     EXPECT_EQ(error, 0);
+}
+
+// The errno of a replacement, 0 when it succeeded.
+int replacementError(const std::string& path, std::string_view bytes) {
+    int error = -1;
+    return platform::replaceFileAtomically(path, bytes, &error) ? 0 : error;
+}
+
+// The same, made by a child that may write files of at most limit bytes, as
+// under `ulimit -f`; SIGXFSZ is ignored, so the write itself fails.
+int replacementErrorUnderFileSizeLimit(const std::string& path, std::string_view bytes,
+                                       rlim_t limit) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit sizeLimit{limit, limit};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0) _exit(255);
+        _exit(replacementError(path, bytes));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(FilesTest, AWriteOrFlushThatFailsKeepsTheOldFileWholeAndSaysWhy) {
+    const std::string newBoard(200, 'n');
+    struct Case {
+        const char* what;
+        DiskFault fault;
+        rlim_t sizeLimit;  // 0: none
+        int error;
+    };
+    const Case cases[] = {
+        {"a file-size limit below the new file", DiskFault::none, 100, EFBIG},
+        {"a disk that takes nothing", DiskFault::writesTakeNothing, 0, EIO},
+        {"a flush that fails", DiskFault::fileFlushFails, 0, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TemporaryFolder folder;
+        const std::string path = folder.path() + "board.txt";
+        ASSERT_TRUE(platform::replaceFileAtomically(path, "old board"));
+        int error = 0;
+        {
+            const ScopedDiskFault fault(c.fault);
+            error = c.sizeLimit ? replacementErrorUnderFileSizeLimit(path, newBoard, c.sizeLimit)
+                                : replacementError(path, newBoard);
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(platform::readWholeFile(path, 10000), "old board");
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"board.txt"});
+    }
+}
+
+TEST(FilesTest, AFolderThatCannotBeFlushedAfterTheRenameFailsTheReplacement) {
+    platform::TemporaryFolder folder;
+    const std::string path = folder.path() + "board.txt";
+    ASSERT_TRUE(platform::replaceFileAtomically(path, "old board"));
+    int error = 0;
+    {
+        const ScopedDiskFault fault(DiskFault::folderFlushFails);
+        EXPECT_FALSE(platform::replaceFileAtomically(path, "new board", &error));
+    }
+    EXPECT_EQ(error, EIO);
+    // Renamed already: the new file is there, though perhaps not on the disk.
+    EXPECT_EQ(platform::readWholeFile(path, 100), "new board");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"board.txt"});
 }
 
 TEST(FilesTest, ReadingRefusesWhatIsNotAWholeSmallFileAndSaysWhy) {

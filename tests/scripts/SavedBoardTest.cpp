@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Movie.h"
+#include "platform/DebuggerOutput.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptServices.h"
 #include "tests/scripts/ScriptTestMovie.h"
@@ -101,4 +103,70 @@ TEST_F(SavedBoardTest, AScoreEnteredAfterADamagedFileSurvivesTheNextStart) {
     EXPECT_EQ(movieGlobals.soundOn->toInteger(), 0);
     callHandler(sym("stopMovie"));
     EXPECT_EQ(saved().substr(0, 38), "[0, [[#score: 9900, #name: \"NOVA\"], [#");
+}
+
+TEST_F(SavedBoardTest, AFileThatHoldsNoBoardIsSaidOnce) {
+    const std::string path = *Movie::textFilePath(textValue("velmar1"));
+    struct Case {
+        const char* text;
+        bool holdsBoard;
+    };
+    const Case cases[] = {
+        {"not a board", false}, {"", false},
+        {"[1, 2]", false},      {"[1, [[#score: 8700, #name: \"VEL", false},
+        {"[1, []]", true},      {"[0, [[#score: \"x\", #name: \"AB\"]]]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        save(c.text);
+        const platform::DebugOutputCapture output;
+        runAndQuit();
+        EXPECT_EQ(output.text(), c.holdsBoard ? ""
+                                              : "cannot read a board in " + path +
+                                                    ": the default board is played and saved "
+                                                    "over it\n");
+    }
+}
+
+// Whatever a hand-edited file holds, the board the game saves from it reads
+// back as itself: no entry and no sound switch is lost at the next start.
+TEST_F(SavedBoardTest, EveryBoardSavedReadsBackTheSame) {
+    const std::string kept = "[#score: 500, #name: \"KEPT\"]";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* soundOn;  // as saved
+        int32_t keptAt;       // the place of the entry named KEPT
+    };
+    const std::string names =
+        "[[#score: 100, #name: member(3)], [#score: 200, #name: sprite(3)], "
+        "[#score: 300, #name: #sym], [#score: 400, #name: 7], " +
+        kept + "]";
+    const Case cases[] = {
+        {"names that are no texts", "[1, " + names + "]", "1", 5},
+        {"a sprite for the sound switch", "[sprite(3), [" + kept + "]]", "0", 1},
+        {"a member for the sound switch", "[member(3), [" + kept + "]]", "0", 1},
+        {"a list of sprites for the sound switch", "[[sprite(1)], [" + kept + "]]", "0", 1},
+        {"a text for the sound switch", "[\"on\", [" + kept + "]]", "\"on\"", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        save(c.text);
+        const std::string first = runAndQuit();
+        EXPECT_EQ(first.substr(0, first.find(", [")), std::string("[") + c.soundOn) << first;
+        const List& board = *movieGlobals.scoreBoard.as<List>();
+        ASSERT_EQ(board.size(), 10);
+        for (int32_t i = 1; i <= board.size(); ++i) {
+            const Value& entry = board.elementAt(i);
+            const std::string printed(stringOf(entry).as<String>()->view());
+            if (i == c.keptAt) {
+                EXPECT_EQ(printed, kept);
+            } else {
+                EXPECT_EQ(printed,
+                          "[#score: " + std::to_string(8600 + 100 * i) + ", #name: \"VELMAR\"]")
+                    << i;
+            }
+        }
+        EXPECT_EQ(runAndQuit(), first);
+    }
 }
