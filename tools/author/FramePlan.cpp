@@ -127,7 +127,9 @@ class Planner {
     // nothing is mistaken for a part of the question.
     // `corners` of them (the top two first) are free.
     void bandDecor(int32_t frame, int32_t n, int32_t low, int32_t high, int32_t corners) {
-        static const int32_t kCorners[4][2] = {{24, 94}, {216, 94}, {24, 212}, {216, 212}};
+        // The top two stand low enough to keep clear of the points an answer
+        // wins, which show at the top right.
+        static const int32_t kCorners[4][2] = {{24, 110}, {216, 110}, {24, 212}, {216, 212}};
         for (int32_t i = 0; i < n; ++i) {
             const bool shown = i < corners;
             const int32_t x = shown ? kCorners[(i + frame) % corners][0] : kOffStage;
@@ -501,7 +503,9 @@ void Planner::gameFrames(int32_t g, int32_t nextStart) {
     at(ids.questionBack, q1, end, layout::questionBack, member::backToTitle);
     // The first question's pictures, in the channels before it, come later:
     // the clock's id (span::questionClock) is checked with the finished score.
-    if (g == 7) put(q1, end, 32, member::smallClock, 205, 96);
+    // The small clock stands in the card's top left, clear of the face and of
+    // the points an answer wins, which show at the top right.
+    if (g == 7) put(q1, end, 32, member::smallClock, 62, 94);
 
     // The questions, with as many sprites each as the block of spans holds.
     std::vector<const Question*> qs;
