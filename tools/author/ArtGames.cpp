@@ -175,6 +175,19 @@ void road(Canvas& c, const MemberPlan&) {
         }
     }
     cairo_set_dash(cr, nullptr, 0, 0);
+    // Each start carries the number of the button below it, which answers
+    // for its road.
+    for (int i = 0; i < 4; ++i) {
+        const double x = startX[i], y = c.h() - 14;
+        cairo_new_path(cr);
+        cairo_arc(cr, x, y, 9, 0, 2 * M_PI);
+        c.color(kWhite);
+        cairo_fill_preserve(cr);
+        c.color(darker(colors[i]));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        c.text(std::to_string(i + 1), x, y, 13, kInk);
+    }
 }
 
 void goalFlag(Canvas& c, const MemberPlan&) {
