@@ -273,12 +273,16 @@ void clockFace(Canvas& c, const MemberPlan&) {
 }
 
 // The hour hand, thick and dark, and the minute hand, turning about the
-// member's registration point.
+// member's registration point. Both stop short of the numerals, the minute
+// hand of the 12 it points at and the hour hand of the two-figure hours, so
+// that every numeral reads whatever the time.
 void clockHand(Canvas& c, const MemberPlan& m) {
     c.clear();
     const bool hour = m.num == member::hourHand;
-    const double w = c.w(), h = c.h();
-    c.line(w / 2, h - 4, w / 2, 3, hour ? 6 : 4, hour ? kInk : kBerry);
+    const double w = c.w(), width = hour ? 6 : 4;
+    // From the middle to the tip, the round end included.
+    const double reach = hour ? 24 : 33;
+    c.line(w / 2, m.regY, w / 2, m.regY - reach + width / 2, width, hour ? kInk : kBerry);
     c.circle(w / 2, m.regY, w / 2 - 1, kInk, false);
 }
 
