@@ -287,21 +287,26 @@ void clockHand(Canvas& c, const MemberPlan& m) {
 }
 
 // Pans standing on posts at the beam's ends, so that the weights on them
-// have nothing of the balance behind them.
+// have nothing of the balance behind them. The beam leans toward the left
+// pan, the heavier in every question; the pans stay level, so that the
+// weights stand upright on them.
 void balance(Canvas& c, const MemberPlan&) {
     c.clear();
     cairo_t* cr = c.cr();
-    const double w = c.w(), h = c.h();
-    c.line(w / 2, h - 8, w / 2, 52, 6, darker(kOcean));
+    const double w = c.w(), h = c.h(), pivot = 52, post = 30;
+    const double slope = questions::kBalanceLean / (w / 2 - post);
+    auto beamAt = [&](double x) { return pivot + (w / 2 - x) * slope; };
+    c.line(w / 2, h - 8, w / 2, pivot, 6, darker(kOcean));
     c.rounded(w / 2 - 34, h - 10, 68, 8, 3);
     c.color(darker(kOcean));
     cairo_fill(cr);
-    c.line(22, 52, w - 22, 52, 5, kOcean);
-    for (double x : {30.0, w - 30}) {
-        c.line(x, 52, x, 38, 3, darker(kOcean));
-        c.button(x - 27, 32, 54, 9, 4, kSun);
+    c.line(22, beamAt(22), w - 22, beamAt(w - 22), 5, kOcean);
+    for (double x : {post, w - post}) {
+        const double y = beamAt(x);
+        c.line(x, y, x, y - 14, 3, darker(kOcean));
+        c.button(x - 27, y - 20, 54, 9, 4, kSun);
     }
-    c.circle(w / 2, 52, 4, kSun);
+    c.circle(w / 2, pivot, 4, kSun);
 }
 
 // The weight on the left pan in grey, the ones to choose and a pan in sun.

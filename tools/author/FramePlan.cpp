@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -680,20 +681,25 @@ void Planner::clockQuestion(QuestionFrame& f) {
 }
 
 // The weights stand on the pans, centred on each, apart so that none hides
-// another.
+// another; the picture leans toward the left pan, so that one must be the
+// heavier.
 void Planner::balanceQuestion(QuestionFrame& f) {
     const auto& s = questions::balance[f.index];
+    if (std::accumulate(s.left.begin(), s.left.end(), 0) <=
+        std::accumulate(s.right.begin(), s.right.end(), 0))
+        throw std::logic_error("a balance question must weigh more on the left, where it leans");
     content(f, 31, member::balance, 120, 150);
     int32_t channel = 32;
-    auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre) {
+    auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre, int32_t y) {
         const auto n = static_cast<int32_t>(weights.size());
         for (int32_t i = 0; i < n; ++i) {
             content(f, channel++, numberMember(weights[static_cast<size_t>(i)]),
-                    centre + 32 * i - 16 * (n - 1), 148);
+                    centre + 32 * i - 16 * (n - 1), y);
         }
     };
-    onPan(s.left, 50);
-    onPan(s.right, 190);
+    // A weight's picture ends just above its pan.
+    onPan(s.left, 50, 147 + questions::kBalanceLean);
+    onPan(s.right, 190, 147 - questions::kBalanceLean);
     numbersOnButtons(f, channel);
 }
 
