@@ -9,9 +9,9 @@
 
 // Which painter draws each bitmap member, and on what ground: pure white,
 // which a sprite may drop, unless the row says the drawn white; that is for
-// pictures that stand only on the card, the answer buttons' faces or the
-// keyboard's tray, so that they look the same whether their sprite drops
-// white or not.
+// pictures that stand only on the card or the answer buttons' faces, so that
+// they look the same whether their sprite drops white or not. The keys drop
+// their ground: the rows' ends reach past the tray's drawn white.
 
 namespace {
 
@@ -74,7 +74,7 @@ constexpr PainterRow kPainters[] = {
     {paint::keyboardTray, {member::keyboardTray}},
     {paint::nameBox, {member::nameBox}},
     {paint::banner, {member::keyboardHeader}},
-    {paint::key, {{member::key(0), member::ok}}, kWhite},
+    {paint::key, {{member::key(0), member::ok}}},
     // The game select, a game's introduction and its end.
     {paint::banner, {member::chooseGame, member::endBanner}},
     {paint::gameButton, {{member::game(1), member::game(8)}}},

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
+#include "tools/author/Media.h"
 #include "tools/author/Painters.h"
 
 // The pictures of the screens between the games: loading, title, menu, the
@@ -74,6 +77,20 @@ void gameGlyph(Canvas& c, int32_t g, double cx, double cy, double s) {
     }
 }
 
+// Words set as a text member's are (bold or not, a long one half a point
+// smaller at a time, 3 pixels inside the box): what Canvas::coverage lays.
+std::vector<uint8_t> setAsText(const std::string& words, int32_t w, int32_t h, int32_t points,
+                               bool bold) {
+    MemberPlan text;
+    text.kind = MemberKind::text;
+    text.text = words;
+    text.width = w;
+    text.height = h;
+    text.textPoints = points;
+    text.bold = bold;
+    return renderText(text);
+}
+
 }  // namespace
 
 // The loading screen's logo stands on the black stage, the title's on the
@@ -121,7 +138,10 @@ void banner(Canvas& c, const MemberPlan& m) {
 }
 
 // The menu's words are drawn here; the other buttons' captions are black
-// texts laid on them, so every face is light.
+// texts laid on them, so every face is light. The captioned buttons are 30
+// pixels high in their taller pictures: the start button's places put it
+// just under the card, the back button's just under the select screen's
+// tiles.
 void menuButton(Canvas& c, const MemberPlan& m) {
     c.clear();
     const int32_t n = m.num;
@@ -130,9 +150,19 @@ void menuButton(Canvas& c, const MemberPlan& m) {
                     : n == member::backButton  ? kOcean
                     : n == member::resetButton ? kBerry
                                                : kGrass;
-    c.rimmed(0, 0, w, h, 10, col, lighter(col, 0.82));
+    if (n <= member::menuQuit) {
+        c.rimmed(0, 0, w, h, 10, col, lighter(col, 0.82));
+    } else {
+        const double top = n == member::startButton ? 5 : 3;
+        c.rimmed(0, top, w, 32, 10, col, lighter(col, 0.82));
+    }
     if (!m.text.empty()) c.text(m.text, w / 2 - 1, h / 2 - 1, 17, kInk);
-    if (n == member::continueButton) c.text("Continue", w / 2 - 1, h / 2 - 1, 15, kInk);
+    if (n == member::continueButton) {
+        // The result's button carries its word itself, set as a caption is.
+        c.coverage(setAsText("Continue", kCaptionWidth, kCaptionHeight, kCaptionPoints, false),
+                   kCaptionWidth, kCaptionHeight, (w - kCaptionWidth) / 2, (h - kCaptionHeight) / 2,
+                   {0, 0, 0});
+    }
 }
 
 void testBadge(Canvas& c, const MemberPlan&) {
@@ -147,9 +177,11 @@ void panel(Canvas& c, const MemberPlan&) {
     c.button(0, 0, c.w(), c.h(), 12, kPanel);
 }
 
-// Every other line of the board on a light band, to read along.
-void boardPanel(Canvas& c, const MemberPlan& m) {
-    panel(c, m);
+// Every other line of the board on a light band, to read along. The panel
+// ends under the tenth line, above the back and reset buttons.
+void boardPanel(Canvas& c, const MemberPlan&) {
+    c.clear();
+    c.button(0, 0, c.w(), 224, 12, kPanel);
     cairo_t* cr = c.cr();
     for (int i = 1; i < 10; i += 2) {
         cairo_rectangle(cr, 6, 20 + 20 * i, c.w() - 14, 20);
@@ -178,12 +210,27 @@ void endPanel(Canvas& c, const MemberPlan& m) {
         c.star(w / 2 - 1 + 44 * i, 120 - (i == 0 ? 4 : 0), i == 0 ? 15 : 11, kSun);
 }
 
-// Of the drawn white, as the keys' ground is; the slot under the typed name
-// is dark, so that its light blue reads.
+// The keys stand on its drawn white; the slot under the typed name is dark,
+// so that its light blue reads. The rows run nearly from one side of the
+// stage to the other: the frame is thin and runs along the picture's sides
+// (the tray stands 2 pixels inside the stage's), its shadow only below.
 void keyboardTray(Canvas& c, const MemberPlan&) {
     c.clear();
     cairo_t* cr = c.cr();
-    c.rimmed(0, 0, c.w(), c.h(), 12, lighter(kOcean, 0.45), kWhite);
+    const double w = c.w(), h = c.h();
+    const Rgb frame = lighter(kOcean, 0.45);
+    c.rounded(0, 2, w, h - 2, 12);
+    c.color({0, 0, 0}, 0.3);
+    cairo_fill(cr);
+    c.rounded(0.5, 0.5, w - 1, h - 3, 12);
+    c.vertical(lighter(frame, 0.3), frame, 0, h);
+    cairo_fill_preserve(cr);
+    c.color(darker(frame));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    c.rounded(2, 2, w - 4, h - 6, 10);
+    c.color(kWhite);
+    cairo_fill(cr);
     c.rounded(16, 4, 162, 34, 7);
     c.vertical(hex(0x1A2536), kInk, 4, 38);
     cairo_fill_preserve(cr);
@@ -200,49 +247,77 @@ void nameBox(Canvas& c, const MemberPlan&) {
     cairo_stroke(c.cr());
 }
 
+namespace {
+
+// Where the keyboard puts a key's picture: its left edge on the stage.
+double keyLeft(const MemberPlan& m) {
+    const layout::StagePoint at = m.num == member::ok ? layout::okKey.at
+                                  : m.num == member::key(layout::deleteKeyMemberIndex())
+                                      ? layout::deleteKey.at
+                                      : layout::letterKeyAt(layout::letterKeyIndex(m.text[0]));
+    return at.x - m.regX;
+}
+
+}  // namespace
+
 // A key of the keyboard, and a letter tile in the alphabet game: white with
-// a grey-blue edge, a little deeper at the bottom.
+// a grey-blue edge, a little deeper at the bottom, on the ground that ink 36
+// drops. Keys are narrower than their pictures, and those at the rows' ends
+// keep 3 pixels inside the tray's frame.
 void key(Canvas& c, const MemberPlan& m) {
     c.clear();
     cairo_t* cr = c.cr();
     const std::string& s = m.text;
-    const double w = c.w(), h = c.h();
-    c.rounded(1.5, 2.5, w - 2.5, h - 3, 5);
+    const double w = c.w(), h = c.h(), kw = w - 4;
+    constexpr double kInside = 2 + 3, kStage = 2 * layout::stageCentre.x;
+    const double left = keyLeft(m);
+    const double x = std::clamp(2.0, kInside - left, kStage - kInside - left - kw);
+    c.rounded(x + 1, 2.5, kw - 1, h - 3, 5);
     c.color({0, 0, 0}, 0.3);
     cairo_fill(cr);
-    c.rounded(0.5, 0.5, w - 2.5, h - 3, 5);
+    c.rounded(x + 0.5, 0.5, kw - 1.5, h - 3, 5);
     c.color(hex(0xC9D3DE));
     cairo_fill_preserve(cr);
     c.color(hex(0x7F8C9C));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    c.rounded(1.5, 1.5, w - 4.5, h - 7, 4);
+    c.rounded(x + 1.5, 1.5, kw - 3.5, h - 7, 4);
     c.color(kWhite);
     cairo_fill(cr);
     // Bold and large: the alphabet game turns these tiles.
-    c.text(s, w / 2 - 1, h / 2 - 3, s.size() > 1 ? 11 : 16, kInk, true, 0, s.size() > 1 ? 0 : 0.9);
+    const bool letter = s.size() == 1;
+    c.text(s, x + kw / 2 - 0.5, h / 2 - 3, letter ? 15 : 11, kInk, true, kw - 5, letter ? 0.8 : 0);
 }
 
-// A game's button on the select screen.
+// A game's button on the select screen, smaller than its picture and low in
+// it: the select screen's rows stand 56 pixels apart from just under the
+// banner to just above the back button, and the card holds the upper three.
 void gameButton(Canvas& c, const MemberPlan& m) {
     c.clear();
-    const double w = c.w(), h = c.h();
+    constexpr double kSide = 38, kTop = 12;
+    const double x = (c.w() - kSide) / 2;
     const int32_t g = m.num - member::game(0);
-    c.button(0, 0, w, h, 10, kGameColors[g - 1]);
-    gameGlyph(c, g, w / 2 - 1, h / 2 - 1, w * 0.8);
+    c.button(x, kTop, kSide, kSide, 8, kGameColors[g - 1]);
+    gameGlyph(c, g, x + kSide / 2 - 1, kTop + kSide / 2 - 1, kSide * 0.8);
 }
 
-// The game's sign and its name: the start screen shows them alone.
+// The game's sign and its name: the start screen shows them alone. The
+// name is set as the texts are (in the question bar too): one type for all
+// eight, a long name half a point smaller at a time, in a box that keeps
+// the same margin from the sign and from the tile's right edge.
 void gameIntro(Canvas& c, const MemberPlan& m) {
     c.clear();
-    const double h = c.h();
+    const double w = c.w(), h = c.h();
     const int32_t g = m.num - member::gameIntro(0);
-    c.button(0, 0, c.w(), h, 12, kGameColors[g - 1]);
+    c.button(0, 0, w, h, 12, kGameColors[g - 1]);
     gameGlyph(c, g, 42, h / 2 - 1, 56);
-    const Rgb shade = darker(kGameColors[g - 1], 0.6);
-    c.text(m.text, 129, h / 2 - 2, 17, shade, true, 90);
-    c.text(m.text, 128, h / 2 - 3, 17, kWhite, true, 90);
-    c.text("Game " + std::to_string(g), 128, h / 2 + 20, 12, kWhite, false);
+    // The words keep 3 pixels inside their box, the shade one more.
+    constexpr int32_t kLeft = 72, kRight = 172, kHeight = 24;
+    const std::vector<uint8_t> name = setAsText(m.text, kRight - kLeft, kHeight, 13, true);
+    const double top = h / 2 - 3 - kHeight / 2.0;
+    c.coverage(name, kRight - kLeft, kHeight, kLeft + 1, top + 1, darker(kGameColors[g - 1], 0.6));
+    c.coverage(name, kRight - kLeft, kHeight, kLeft, top, kWhite);
+    c.text("Game " + std::to_string(g), (kLeft + kRight) / 2.0, h / 2 + 20, 12, kWhite, false);
 }
 
 void selectFoot(Canvas& c, const MemberPlan&) {

@@ -185,7 +185,8 @@ std::vector<uint8_t> renderText(const MemberPlan& m) {
     const int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
     const int32_t descender = static_cast<int32_t>(-face->size->metrics.descender >> 6);
     int32_t pen = std::max(0, (m.width - penWidth) / 2);
-    const int32_t baseline = (m.height - (ascender + descender)) / 2 + ascender;
+    const int32_t baseline =
+        m.textBaseline != 0 ? m.textBaseline : (m.height - (ascender + descender)) / 2 + ascender;
     for (unsigned char ch : m.text) {
         if (FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) continue;
         const FT_GlyphSlot g = face->glyph;

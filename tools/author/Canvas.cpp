@@ -160,6 +160,22 @@ void Canvas::text(const std::string& s, double cx, double cy, double size, Rgb c
     }
 }
 
+void Canvas::coverage(const std::vector<uint8_t>& cover, int32_t w, int32_t h, double x, double y,
+                      Rgb c) {
+    // Coverage stores 0 for full ink: its inverse is the words' alpha.
+    const int32_t stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    std::vector<uint8_t> alpha(static_cast<size_t>(stride) * h, 0);
+    for (int32_t row = 0; row < h; ++row)
+        for (int32_t col = 0; col < w; ++col)
+            alpha[static_cast<size_t>(row) * stride + col] =
+                static_cast<uint8_t>(255 - cover[static_cast<size_t>(row) * w + col]);
+    cairo_surface_t* mask =
+        cairo_image_surface_create_for_data(alpha.data(), CAIRO_FORMAT_A8, w, h, stride);
+    color(c);
+    cairo_mask_surface(cr_, mask, x, y);
+    cairo_surface_destroy(mask);
+}
+
 void Canvas::star(double cx, double cy, double r, Rgb c, int points) {
     for (int i = 0; i < 2 * points; ++i) {
         const double a = -M_PI / 2 + i * M_PI / points;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "tools/author/Media.h"
 
@@ -70,6 +71,10 @@ class Canvas {
     // A stroke thickens the letters, for pictures that the player turns.
     void text(const std::string& s, double cx, double cy, double size, Rgb c, bool bold = true,
               double maxWidth = 0, double stroke = 0);
+    // A text member's rendering (Media.h's renderText) laid on the picture
+    // in c, its box's top left at (x, y): words in the captions' own type.
+    void coverage(const std::vector<uint8_t>& cover, int32_t w, int32_t h, double x, double y,
+                  Rgb c);
     void star(double cx, double cy, double r, Rgb c, int points = 5);
     void line(double x0, double y0, double x1, double y1, double width, Rgb c);
     // A bar with round ends over the whole picture.

@@ -329,12 +329,15 @@ void Cast::depths() {
 
 // The buttons' captions, and the games' names and instructions.
 void Cast::captions() {
-    text(member::con1, "Back", 100, 20, 13, "con1");
-    text(member::con2, "Continue", 100, 20, 13, "con2");
-    text(member::con3, "Result", 100, 20, 13, "con3");
-    text(member::con2a, "Cancel", 100, 20, 13, "con2a");
-    text(member::con2b, "Start", 100, 20, 13, "con2b");
-    text(member::resetCaption, "Reset", 100, 20, 13).bold = true;
+    auto caption = [&](int32_t num, const char* shown, const char* name) -> MemberPlan& {
+        return text(num, shown, kCaptionWidth, kCaptionHeight, kCaptionPoints, name);
+    };
+    caption(member::con1, "Back", "con1");
+    caption(member::con2, "Continue", "con2");
+    caption(member::con3, "Result", "con3");
+    caption(member::con2a, "Cancel", "con2a");
+    caption(member::con2b, "Start", "con2b");
+    caption(member::resetCaption, "Reset", "").bold = true;
     for (int32_t g = 1; g <= layout::kGameCount; ++g) {
         MemberPlan& name = text(member::gameName(g), kGameNames[g - 1], 100, 18, 12,
                                 "game" + std::to_string(g) + "_n");
@@ -350,6 +353,9 @@ void Cast::words() {
         m.color = w.color;
         m.bold = w.bold;
     }
+    // The board's top line hangs under the stage's top edge: its words sit
+    // low in their box, clear of the edge (they have no descenders).
+    members_[member::tenBest].textBaseline = 17;
 }
 
 void Cast::fields() {

@@ -32,8 +32,13 @@ struct MemberPlan {
     // a bitmap, the word its picture carries, if any.
     std::string text;
     int32_t textPoints = 12;  // text members: the size it is rendered at
+    // Text members: the baseline's row in the box; 0 centres the line.
+    int32_t textBaseline = 0;
     bool bold = false;
 };
+
+// The buttons' captions: a text of this box and size laid on a button.
+inline constexpr int32_t kCaptionWidth = 100, kCaptionHeight = 20, kCaptionPoints = 13;
 
 class Cast {
   public:
