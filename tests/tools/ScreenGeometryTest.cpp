@@ -352,6 +352,12 @@ const Fact kFacts[] = {
          return ScreenGeometry::spans(f, {span::boardBack, span::boardReset});
      },
      [](int32_t f) { return ScreenGeometry::sprites(f, member::hiScorePanel); }},
+    {"TestIntroButtonsClearOfThePanel", "the test's Start and Back keep clear of its panel",
+     [] { return only(layout::testIntroFrame); }, Relation::apart, 3,
+     [](int32_t f) {
+         return ScreenGeometry::spans(f, {span::testIntroStart, span::testIntroBack});
+     },
+     theCard},
     {"FeedbackClearOfDecorations", "the signs of an answer keep clear of the decorations",
      questionFrames, Relation::apart, 2, feedbackSigns, decorations},
     {"ClockHandsClearOfNumerals", "the clock's hands keep clear of its numerals",
