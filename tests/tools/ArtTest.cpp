@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/SpanProgram.h"
 #include "moviedata/MemberNames.h"
+#include "moviedata/MovieLayout.h"
 #include "tests/tools/AuthoredMovieTest.h"
 #include "tools/author/Media.h"
 
@@ -50,6 +53,46 @@ class ArtTest : public AuthoredMovieTest {
             if (s->member() == num) return placed(*s);
         ADD_FAILURE() << "no sprite of member " << num << " on frame " << frame;
         return {nullptr, nullptr, 0, 0};
+    }
+
+    // What of a picture shows on the stage, edges included: its box there.
+    struct Box {
+        int32_t left = 240, top = 320, right = -1, bottom = -1;
+        void add(int32_t x, int32_t y) {
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    };
+    // The pixels of a bitmap sprite that show: not clear, nor the pure
+    // white that its ink drops.
+    static bool shows(const Placed& p, const Picture& picture, int32_t x, int32_t y) {
+        const Rgba c = at(picture, x, y);
+        const bool dropped =
+            first(*p.span, op::kInk) == 36 && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255;
+        return c.a >= 16 && !dropped;
+    }
+    static Box drawn(const Placed& p) {
+        Box box;
+        if (p.span == nullptr) return box;
+        const Picture picture = drawBitmap(*p.member);
+        for (int32_t y = 0; y < picture.height; ++y)
+            for (int32_t x = 0; x < picture.width; ++x)
+                if (shows(p, picture, x, y)) box.add(p.left + x, p.top + y);
+        return box;
+    }
+    // The card that the background holds for the questions: its white.
+    static Box card() {
+        const Picture ground = drawBitmap((*cast)[member::background]);
+        Box box;
+        for (int32_t y = 0; y < ground.height; ++y) {
+            for (int32_t x = 0; x < ground.width; ++x) {
+                const Rgba c = at(ground, x, y);
+                if (c.r >= 240 && c.g >= 240 && c.b >= 240) box.add(x, y);
+            }
+        }
+        return box;
     }
 };
 
@@ -150,6 +193,118 @@ TEST_F(ArtTest, TheBoardHidesTheBackgroundsCard) {
         }
     }
     EXPECT_EQ(showing, 0) << "the card shows from x " << left << " to " << right;
+}
+
+// A button keeps clear of the panel or tile above it, and the card holds the
+// tiles it frames, with 3 pixels to spare: on what the pictures draw, which
+// is smaller than their boxes in the score.
+TEST_F(ArtTest, ButtonsKeepClearOfWhatStandsAboveThemAndTheCardHoldsItsTiles) {
+    constexpr int32_t kCard = 0;  // the background's card, not a member
+    struct Apart {
+        int32_t frame, upper, lower;
+    };
+    const Apart apart[] = {
+        {layout::boardFrame, member::hiScorePanel, member::backButton},
+        {layout::boardFrame, member::hiScorePanel, member::resetButton},
+        {layout::selectFrame, member::game(7), member::backButton},
+        {layout::selectFrame, member::game(8), member::backButton},
+        {layout::testIntroFrame, kCard, member::startButton},
+        {layout::introFrame(1), kCard, member::startButton},
+    };
+    const Box ground = card();
+    for (const Apart& a : apart) {
+        const Box upper = a.upper == kCard ? ground : drawn(sprite(a.frame, a.upper));
+        const Box lower = drawn(sprite(a.frame, a.lower));
+        EXPECT_GE(lower.top - upper.bottom, 3)
+            << "frame " << a.frame << ": member " << a.lower << " from y " << lower.top
+            << ", what stands above it down to y " << upper.bottom;
+    }
+    for (int32_t g = 1; g <= 6; ++g) {
+        const Box tile = drawn(sprite(layout::selectFrame, member::game(g)));
+        const bool held = tile.left - ground.left >= 3 && ground.right - tile.right >= 3 &&
+                          tile.top - ground.top >= 3 && ground.bottom - tile.bottom >= 3;
+        EXPECT_TRUE(held) << "game " << g << "'s tile from (" << tile.left << ", " << tile.top
+                          << ") to (" << tile.right << ", " << tile.bottom << ")";
+    }
+    // The board's top line keeps off the stage's top edge.
+    const Placed tenBest = sprite(layout::boardFrame, member::tenBest);
+    ASSERT_NE(tenBest.span, nullptr);
+    const std::vector<uint8_t> cover = renderText(*tenBest.member);
+    int32_t top = tenBest.member->height;
+    for (size_t i = 0; i < cover.size(); ++i)
+        if (cover[i] < 255) top = std::min(top, static_cast<int32_t>(i) / tenBest.member->width);
+    EXPECT_GE(tenBest.top + top, 6);
+}
+
+// Every key, edges and ground, stands inside the tray's frame with 3 pixels
+// to spare, though the rows reach from one side of the stage to the other.
+TEST_F(ArtTest, TheKeysStandInsideTheKeyboardsFrame) {
+    const Box tray = drawn(sprite(layout::signFrame, member::keyboardTray));
+    int32_t keys = 0;
+    for (const SpanPlan* s : spansOn(layout::signFrame)) {
+        if (s->member() < member::key(0) || s->member() > member::ok) continue;
+        ++keys;
+        const Box key = drawn(placed(*s));
+        EXPECT_TRUE(key.left - tray.left >= 3 && tray.right - key.right >= 3 &&
+                    key.top - tray.top >= 3 && tray.bottom - key.bottom >= 3)
+            << '"' << (*cast)[s->member()].text << "\" from x " << key.left << " to " << key.right
+            << ", the tray from " << tray.left << " to " << tray.right;
+    }
+    EXPECT_EQ(keys, 28);
+}
+
+// The games' names on their intro tiles, in one type: smoothed outlines (the
+// face's bitmaps for small sizes are hard-edged, in two colours, white and
+// its shade), each with the same margin from the tile's right edge however
+// long (a long one is set smaller).
+TEST_F(ArtTest, EveryIntroNameIsSmoothedAndKeepsItsMargin) {
+    constexpr int32_t kMargin = 8, kSign = 72;  // the sign stands left of x 72
+    for (int32_t g = 1; g <= kGames; ++g) {
+        const MemberPlan& m = (*cast)[member::gameIntro(g)];
+        const Picture p = drawBitmap(m);
+        int32_t right = -1;
+        std::set<uint32_t> tones;
+        // The name stands above "Game N". The tile's body ends 2 pixels
+        // inside its picture, where its shadow begins, and its corners are
+        // rounded to 12 pixels; across a row of it the body is of one colour
+        // but for the rounded end of its highlight, from x 165 on.
+        const int32_t edge = m.width - 2 - 1;
+        for (int32_t y = 12; y < m.height / 2 + 8; ++y) {
+            const Rgba body = at(p, kSign, y);
+            for (int32_t x = kSign; x < edge; ++x) {
+                const Rgba c = at(p, x, y);
+                if (c.r >= 235 && c.g >= 235 && c.b >= 235) right = std::max(right, x);
+                const int32_t off = std::max(
+                    {std::abs(c.r - body.r), std::abs(c.g - body.g), std::abs(c.b - body.b)});
+                if (off > 3 && x < 165)
+                    tones.insert(p.pixels[static_cast<size_t>(y) * m.width + x]);
+            }
+        }
+        EXPECT_GE(edge - right, kMargin) << '"' << m.text << "\" reaches x " << right;
+        EXPECT_GE(tones.size(), 8u)
+            << '"' << m.text << "\" is drawn in " << tones.size() << " colours, not smoothed";
+    }
+}
+
+// The result's Continue wears the type of the captions laid on the other
+// buttons: its dark pixels are those of "con2", set where a caption would lie.
+TEST_F(ArtTest, TheResultsContinueIsSetAsTheCaptionsAre) {
+    const MemberPlan& button = (*cast)[member::continueButton];
+    const MemberPlan& caption = (*cast)[member::con2];
+    const Picture p = drawBitmap(button);
+    const std::vector<uint8_t> cover = renderText(caption);
+    const int32_t left = (button.width - caption.width) / 2,
+                  top = (button.height - caption.height) / 2;
+    int32_t differ = 0;
+    for (int32_t y = 0; y < caption.height; ++y) {
+        for (int32_t x = 0; x < caption.width; ++x) {
+            const Rgba c = at(p, left + x, top + y);
+            const bool dark = std::max({c.r, c.g, c.b}) < 80;
+            const uint8_t v = cover[static_cast<size_t>(y) * caption.width + x];
+            differ += (v <= 32 && !dark) || (v >= 200 && dark);
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

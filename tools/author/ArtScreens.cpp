@@ -291,10 +291,11 @@ void key(Canvas& c, const MemberPlan& m) {
 
 // A game's button on the select screen, smaller than its picture and low in
 // it: the select screen's rows stand 56 pixels apart from just under the
-// banner to just above the back button, and the card holds the upper three.
+// banner to just above the back button, and the card holds the upper three
+// with 3 pixels to spare.
 void gameButton(Canvas& c, const MemberPlan& m) {
     c.clear();
-    constexpr double kSide = 38, kTop = 12;
+    constexpr double kSide = 37, kTop = 12;
     const double x = (c.w() - kSide) / 2;
     const int32_t g = m.num - member::game(0);
     c.button(x, kTop, kSide, kSide, 8, kGameColors[g - 1]);
