@@ -175,6 +175,20 @@ Pieces theCard(int32_t frame) {
     return {{"the card", ScreenGeometry::region(*ground, card)}};
 }
 
+// What the buttons from `channel` on stand on: the card, and the pictures
+// laid on the background under them.
+Pieces panelBelow(int32_t frame, int32_t channel) {
+    std::vector<Mask> under;
+    for (const Piece& card : theCard(frame))
+        under.push_back(card.mask);
+    for (const SpanPlan* s : ScreenGeometry::spansOn(frame)) {
+        const MemberPlan& m = (*ScreenGeometry::cast)[s->member()];
+        if (s->channel < channel && m.num != member::background && m.kind == MemberKind::bitmap)
+            under.push_back(ScreenGeometry::sprite(*s));
+    }
+    return {{"the card and the pictures under the buttons", unite(under)}};
+}
+
 // What the player taps: every sprite whose behaviour takes the stylus.
 bool tapped(int32_t spanId) {
     static const std::set<int32_t> ids = [] {
@@ -300,6 +314,7 @@ Pieces clockNumerals(int32_t frame) {
 
 enum class Relation {
     inside,     // each subject lies inside the union of the others, `margin` to spare
+    inOrClear,  // each subject lies inside the others, or apart from them, as `inside` and `apart`
     apart,      // no subject comes within `margin` of any other piece
     eachApart,  // no two subjects come within `margin` of each other
 };
@@ -323,10 +338,15 @@ const Fact kFacts[] = {
     // What lies inside what.
     {"MenuButtonsInsideThePanel", "the menu's buttons stand inside its panel",
      [] { return only(layout::menuFrame); }, Relation::inside, 3,
-     [](int32_t f) { return ScreenGeometry::spans(f, span::menuButtons); }, theCard},
-    {"SelectTilesInsideThePanel", "the select screen's tiles stand inside its panel",
-     [] { return only(layout::selectFrame); }, Relation::inside, 3,
-     [](int32_t f) { return ScreenGeometry::spans(f, span::selectButtons); }, theCard},
+     [](int32_t f) { return ScreenGeometry::spans(f, span::menuButtons); },
+     [](int32_t f) { return panelBelow(f, layout::menuButtons[0].channel); }},
+    // The card is the question frames' too, and the tiles' rows stand where
+    // the layout puts them: the card cannot reach the bottom row.
+    {"SelectTilesInsideOrClearOfThePanel",
+     "the select screen's panel holds each tile whole or keeps clear of it",
+     [] { return only(layout::selectFrame); }, Relation::inOrClear, 3,
+     [](int32_t f) { return ScreenGeometry::spans(f, span::selectButtons); },
+     [](int32_t f) { return panelBelow(f, layout::firstSelectChannel); }},
     {"KeysInsideTheKeyboardFrame", "the keys stand inside the keyboard's frame",
      [] { return only(layout::signFrame); }, Relation::inside, 3,
      [](int32_t f) { return ScreenGeometry::spans(f, span::keys); },
@@ -395,7 +415,7 @@ TEST_P(ScreenGeometryFact, Holds) {
             continue;
         }
         const Pieces others = fact.others(frame);
-        if (fact.relation == Relation::inside) {
+        if (fact.relation == Relation::inside || fact.relation == Relation::inOrClear) {
             ASSERT_FALSE(others.empty()) << fact.what << ": frame " << frame << " has no frame";
             std::vector<Mask> masks;
             std::string names;
@@ -406,7 +426,12 @@ TEST_P(ScreenGeometryFact, Holds) {
             const Mask outer = others.size() == 1 ? others.front().mask : unite(masks);
             for (const Piece& s : subjects) {
                 const Breach b = outside(s.mask, outer, fact.margin);
-                if (b.count > 0) fail(frame, s.name + " leaves " + names + edge, b);
+                if (b.count == 0) continue;
+                if (fact.relation == Relation::inside) {
+                    fail(frame, s.name + " leaves " + names + edge, b);
+                } else if (::near(outer, s.mask, fact.margin).count > 0) {
+                    fail(frame, s.name + " stands across the edge of " + names, b);
+                }
             }
             continue;
         }
