@@ -129,6 +129,12 @@ const PainterRow& painterOf(int32_t num) {
 
 }  // namespace
 
+bool standsOnKeyWhite(const MemberPlan& m) {
+    const Rgb ground = painterOf(m.num).ground;
+    return m.kind == MemberKind::bitmap && m.depth == 16 && ground.r == kKey.r &&
+           ground.g == kKey.g && ground.b == kKey.b;
+}
+
 Picture drawBitmap(const MemberPlan& m) {
     const PainterRow& row = painterOf(m.num);
     Canvas c(m.width, m.height, row.ground);

@@ -175,6 +175,19 @@ void road(Canvas& c, const MemberPlan&) {
         }
     }
     cairo_set_dash(cr, nullptr, 0, 0);
+    // Each start carries the number of the button below it, which answers
+    // for its road.
+    for (int i = 0; i < 4; ++i) {
+        const double x = startX[i], y = c.h() - 14;
+        cairo_new_path(cr);
+        cairo_arc(cr, x, y, 9, 0, 2 * M_PI);
+        c.color(kWhite);
+        cairo_fill_preserve(cr);
+        c.color(darker(colors[i]));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        c.text(std::to_string(i + 1), x, y, 13, kInk);
+    }
 }
 
 void goalFlag(Canvas& c, const MemberPlan&) {
@@ -260,31 +273,40 @@ void clockFace(Canvas& c, const MemberPlan&) {
 }
 
 // The hour hand, thick and dark, and the minute hand, turning about the
-// member's registration point.
+// member's registration point. Both stop short of the numerals, the minute
+// hand of the 12 it points at and the hour hand of the two-figure hours, so
+// that every numeral reads whatever the time.
 void clockHand(Canvas& c, const MemberPlan& m) {
     c.clear();
     const bool hour = m.num == member::hourHand;
-    const double w = c.w(), h = c.h();
-    c.line(w / 2, h - 4, w / 2, 3, hour ? 6 : 4, hour ? kInk : kBerry);
+    const double w = c.w(), width = hour ? 6 : 4;
+    // From the middle to the tip, the round end included.
+    const double reach = hour ? 24 : 33;
+    c.line(w / 2, m.regY, w / 2, m.regY - reach + width / 2, width, hour ? kInk : kBerry);
     c.circle(w / 2, m.regY, w / 2 - 1, kInk, false);
 }
 
 // Pans standing on posts at the beam's ends, so that the weights on them
-// have nothing of the balance behind them.
+// have nothing of the balance behind them. The beam leans toward the left
+// pan, the heavier in every question; the pans stay level, so that the
+// weights stand upright on them.
 void balance(Canvas& c, const MemberPlan&) {
     c.clear();
     cairo_t* cr = c.cr();
-    const double w = c.w(), h = c.h();
-    c.line(w / 2, h - 8, w / 2, 52, 6, darker(kOcean));
+    const double w = c.w(), h = c.h(), pivot = 52, post = 30;
+    const double slope = questions::kBalanceLean / (w / 2 - post);
+    auto beamAt = [&](double x) { return pivot + (w / 2 - x) * slope; };
+    c.line(w / 2, h - 8, w / 2, pivot, 6, darker(kOcean));
     c.rounded(w / 2 - 34, h - 10, 68, 8, 3);
     c.color(darker(kOcean));
     cairo_fill(cr);
-    c.line(22, 52, w - 22, 52, 5, kOcean);
-    for (double x : {30.0, w - 30}) {
-        c.line(x, 52, x, 38, 3, darker(kOcean));
-        c.button(x - 27, 32, 54, 9, 4, kSun);
+    c.line(22, beamAt(22), w - 22, beamAt(w - 22), 5, kOcean);
+    for (double x : {post, w - post}) {
+        const double y = beamAt(x);
+        c.line(x, y, x, y - 14, 3, darker(kOcean));
+        c.button(x - 27, y - 20, 54, 9, 4, kSun);
     }
-    c.circle(w / 2, 52, 4, kSun);
+    c.circle(w / 2, pivot, 4, kSun);
 }
 
 // The weight on the left pan in grey, the ones to choose and a pan in sun.

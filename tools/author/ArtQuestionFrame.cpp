@@ -9,12 +9,15 @@
 
 namespace paint {
 
-// Dark under the game's white name, light under the time and points.
+// Dark under the game's white name, light under the time and points. The
+// time's big digits stand low in their field, which the player draws where
+// the score puts it: the light box reaches down to hold them with room to
+// spare, leaving a thin blue rim below.
 void questionBar(Canvas& c, const MemberPlan&) {
     c.clear();
     const double w = c.w(), h = c.h();
     c.button(0, 0, w, h, 10, kOcean);
-    c.rounded(106, 6, w - 110, h - 14, 7);
+    c.rounded(106, 5, w - 110, h - 9, 7);
     c.color(kPanel);
     cairo_fill(c.cr());
 }

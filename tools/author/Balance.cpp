@@ -9,6 +9,7 @@
 #include "engine/SpanProgram.h"
 #include "moviedata/MemberNames.h"
 #include "moviedata/MovieLayout.h"
+#include "tools/author/Media.h"
 #include "tools/author/Plan.h"
 
 // The score's programs must use each opcode as often as the movie's do. The
@@ -379,7 +380,9 @@ void Balancer::addInk(Wanted wanted) {
 }
 
 // Ink 36 first where a white ground must not show: texts and fields, then
-// pictures over the sky, then the question band's pictures.
+// pictures over the sky, then the question band's pictures, those that stand
+// on the pure white first: on the card it would show as a paler box, and
+// past the card's rounded corners as a white one.
 void Balancer::addInks() {
     ink36_ = need(score_, op::kInk, 36);
     ink8_ = need(score_, op::kInk, 8);
@@ -399,6 +402,10 @@ void Balancer::addInks() {
         return s.channel != 0 && kind(s) == MemberKind::bitmap && !alpha(s) && inQuestions(s) &&
                (s.roles & spanRole::inkFree) != 0;
     };
+    auto bandOnKeyWhite = [&](const SpanPlan& s) {
+        const int32_t x = operandOf(s, op::kLocH);
+        return band(s) && x >= 0 && x < 240 && standsOnKeyWhite(cast_[s.member()]);
+    };
     auto keyed = [](const SpanPlan& s) { return (s.roles & spanRole::keyed) != 0; };
     addInk(textual);
     addInk(keyed);
@@ -413,6 +420,7 @@ void Balancer::addInks() {
             --ink8_;
         }
     }
+    addInk(bandOnKeyWhite);
     addInk(band);
     if (ink36_ != 0 || ink8_ != 0) throw std::logic_error("inks do not come out");
     for (const SpanPlan& s : score_.spans()) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -127,7 +128,9 @@ class Planner {
     // nothing is mistaken for a part of the question.
     // `corners` of them (the top two first) are free.
     void bandDecor(int32_t frame, int32_t n, int32_t low, int32_t high, int32_t corners) {
-        static const int32_t kCorners[4][2] = {{24, 94}, {216, 94}, {24, 212}, {216, 212}};
+        // The top two stand low enough to keep clear of the points an answer
+        // wins, which show at the top right.
+        static const int32_t kCorners[4][2] = {{24, 110}, {216, 110}, {24, 212}, {216, 212}};
         for (int32_t i = 0; i < n; ++i) {
             const bool shown = i < corners;
             const int32_t x = shown ? kCorners[(i + frame) % corners][0] : kOffStage;
@@ -505,7 +508,9 @@ void Planner::gameFrames(int32_t g, int32_t nextStart) {
     at(ids.questionBack, q1, end, layout::questionBack, member::backToTitle);
     // The first question's pictures, in the channels before it, come later:
     // the clock's id (span::questionClock) is checked with the finished score.
-    if (g == 7) put(q1, end, 32, member::smallClock, 205, 96);
+    // The small clock stands in the card's top left, clear of the face and of
+    // the points an answer wins, which show at the top right.
+    if (g == 7) put(q1, end, 32, member::smallClock, 62, 94);
 
     // The questions, with as many sprites each as the block of spans holds.
     std::vector<const Question*> qs;
@@ -680,20 +685,25 @@ void Planner::clockQuestion(QuestionFrame& f) {
 }
 
 // The weights stand on the pans, centred on each, apart so that none hides
-// another.
+// another; the picture leans toward the left pan, so that one must be the
+// heavier.
 void Planner::balanceQuestion(QuestionFrame& f) {
     const auto& s = questions::balance[f.index];
+    if (std::accumulate(s.left.begin(), s.left.end(), 0) <=
+        std::accumulate(s.right.begin(), s.right.end(), 0))
+        throw std::logic_error("a balance question must weigh more on the left, where it leans");
     content(f, 31, member::balance, 120, 150);
     int32_t channel = 32;
-    auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre) {
+    auto onPan = [&](const std::vector<int32_t>& weights, int32_t centre, int32_t y) {
         const auto n = static_cast<int32_t>(weights.size());
         for (int32_t i = 0; i < n; ++i) {
             content(f, channel++, numberMember(weights[static_cast<size_t>(i)]),
-                    centre + 32 * i - 16 * (n - 1), 148);
+                    centre + 32 * i - 16 * (n - 1), y);
         }
     };
-    onPan(s.left, 50);
-    onPan(s.right, 190);
+    // A weight's picture ends just above its pan.
+    onPan(s.left, 50, 147 + questions::kBalanceLean);
+    onPan(s.right, 190, 147 - questions::kBalanceLean);
     numbersOnButtons(f, channel);
 }
 

@@ -16,6 +16,9 @@ struct Picture {
 
 // Draws the picture of a bitmap member.
 Picture drawBitmap(const MemberPlan& member);
+// Whether a 16-bit bitmap's picture stands on the pure white that ink 36
+// drops, rather than on the drawn white, which shows whatever the ink.
+bool standsOnKeyWhite(const MemberPlan& member);
 
 // BMP files as the player reads them.
 std::vector<uint8_t> bmp565(const Picture& picture);  // dithered, on white

@@ -81,6 +81,10 @@ struct Balance {
     int32_t answer;
 };
 extern const std::vector<Balance> balance;  // 24, easy to hard
+// The balance's picture leans toward its left pan, which every question
+// loads more: that pan stands this many pixels below level, the right one as
+// many above.
+inline constexpr int32_t kBalanceLean = 8;
 
 // The four numbers offered for a numeric answer, the right one at `button`.
 std::array<int32_t, 4> numberOptions(int32_t answer, int32_t button, int32_t lowest,
