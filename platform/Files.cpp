@@ -144,7 +144,8 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, int* error)
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0) return fail(errno);
     if (refusal(status) != 0) return fail(refusal(status));
-    if (::ftruncate(file.get(), 0) != 0 || !writeAll(file.get(), bytes)) return fail(errno);
+    if (::ftruncate(file.get(), 0) != 0) return fail(errno);
+    if (const int failure = writeAll(file.get(), bytes); failure != 0) return fail(failure);
     if (!file.close()) return fail(errno);
     if (error) *error = 0;
     return true;
