@@ -104,10 +104,14 @@ inline constexpr Placed titlePrompt{4, {40, 262}};  // "Tap to start", blinking
 
 // ---- The menu: test, practice, high scores, quit ----
 
+// The background's card (y 74 to 229) holds the heading and three buttons,
+// 36 pixels high and 4 apart; quit, the way out, stands on the grass below.
+inline constexpr StagePoint menuHeading{120, 92};
+inline constexpr StagePoint menuSparkle{210, 92};
 inline constexpr std::array<Placed, 4> menuButtons{{
-    {5, {120, 150}},
-    {6, {120, 192}},
-    {7, {120, 234}},
+    {5, {120, 128}},
+    {6, {120, 168}},
+    {7, {120, 208}},
     {8, {120, 276}},
 }};
 inline constexpr Placed menuTest = menuButtons[0];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <set>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "moviedata/MovieLayout.h"
 #include "platform/TemporaryFolder.h"
 #include "shell/HeadlessRunner.h"
 
@@ -34,16 +36,25 @@ constexpr uint32_t kMinuteMs = 60'000;
 constexpr uint32_t kLongestStepGapMs = 1500;
 constexpr uint32_t kWayOnEveryMs = 15'000;
 constexpr uint32_t kWayOnStepMs = 300;
-struct Point {
-    int32_t x;
-    int32_t y;
-};
-constexpr Point kWayOn[] = {{120, 160}, {120, 160}, {120, 250}, {120, 250}, {92, 300},
-                            {120, 300}, {12, 196},  {222, 252}, {62, 300},  {60, 92}};
-// The round of a player going through the test: the same, with the
-// result's continue last, where the step-over's back to the title lies.
-constexpr Point kTestWayOn[] = {{120, 160}, {120, 160}, {120, 250}, {120, 250}, {35, 300},
-                                {12, 196},  {222, 252}, {62, 300},  {120, 300}};
+using Point = layout::StagePoint;
+// The title takes a tap anywhere, so the first tap of a round leaves the
+// title or the menu: in free play for the practice, then for the test.
+constexpr Point kWayOn[] = {layout::menuPractice.at,
+                            layout::menuTest.at,
+                            {120, 250},
+                            {120, 250},
+                            {92, 300},
+                            {120, 300},
+                            {12, 196},
+                            {222, 252},
+                            {62, 300},
+                            layout::selectButton(1).at};
+// The round of a player going through the test: the same, but for the
+// menu's test first, with the result's continue last, where the
+// step-over's back to the title lies.
+constexpr Point kTestWayOn[] = {layout::menuTest.at, layout::menuTest.at, {120, 250},
+                                {120, 250},          {35, 300},           {12, 196},
+                                {222, 252},          {62, 300},           {120, 300}};
 static_assert(std::size(kTestWayOn) <= std::size(kWayOn));
 constexpr uint32_t kWayOnMs = kWayOnStepMs * std::size(kWayOn);
 // A screen is left during the first whole round after it shows, or, when
@@ -56,14 +67,14 @@ constexpr uint32_t kLongestStillMs = 2 * (kLongestStepGapMs + kWayOnEveryMs + kW
 // four answers, the questions' back to the title, the board's reset, the
 // step-over's back, the practice games and its back, and the name
 // keyboard's keys and DEL. Each is tapped where it lies outside the quit
-// buttons (the menu's quit, 180 x 40 at 120, 276, overlaps many buttons of
+// buttons (the menu's quit, 180 x 36 at 120, 276, overlaps many buttons of
 // other screens), so that a screen does not end the game by chance.
 std::vector<Point> gameButtons() {
     std::vector<Point> buttons(std::begin(kWayOn), std::end(kWayOn));
     buttons.insert(buttons.end(), {{8, 9},
-                                   {120, 150},
-                                   {120, 192},
-                                   {120, 234},
+                                   layout::menuTest.at,
+                                   layout::menuPractice.at,
+                                   layout::menuBoard.at,
                                    {35, 300},
                                    {149, 300},
                                    {206, 300},
@@ -71,8 +82,8 @@ std::vector<Point> gameButtons() {
                                    {178, 300},
                                    {120, 306},
                                    {204, 127}});
-    for (int32_t g = 0; g < 8; ++g)
-        buttons.push_back({60 + (g % 2) * 120, 76 + (g / 2) * 56});
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
+        buttons.push_back(layout::selectButton(g).at);
     for (int32_t i = 0; i < 27; ++i)
         buttons.push_back(i < 10   ? Point{12 + 24 * i, 196}
                           : i < 19 ? Point{24 + 24 * (i - 10), 230}
@@ -82,7 +93,9 @@ std::vector<Point> gameButtons() {
 
 // Anywhere but on the quit buttons: the menu's and the one at the top right.
 bool onAQuitButton(Point p) {
-    return (p.x >= 30 && p.x <= 210 && p.y >= 256 && p.y <= 296) || (p.x >= 216 && p.y <= 24);
+    const Point quit = layout::menuQuit.at;
+    return (std::abs(p.x - quit.x) <= 90 && std::abs(p.y - quit.y) <= 18) ||
+           (p.x >= 216 && p.y <= 24);
 }
 
 // The runner's keys but the application keys 1 and 3, which end the game.
@@ -107,9 +120,9 @@ struct WeightedTap {
     Point at;
     uint32_t weight;
 };
-constexpr WeightedTap kTestWay[] = {{{120, 160}, 12}, {{120, 250}, 30}, {{35, 300}, 18},
-                                    {{215, 278}, 18}, {{120, 300}, 3},  {{12, 196}, 6},
-                                    {{222, 252}, 8},  {{62, 300}, 5}};
+constexpr WeightedTap kTestWay[] = {{layout::menuTest.at, 12}, {{120, 250}, 30}, {{35, 300}, 18},
+                                    {{215, 278}, 18},          {{120, 300}, 3},  {{12, 196}, 6},
+                                    {{222, 252}, 8},           {{62, 300}, 5}};
 
 // A script of random steps from the clock's 0 to its quit at lengthMs, in
 // turns of a player going through the test, which free play would seldom

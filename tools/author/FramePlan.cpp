@@ -219,19 +219,20 @@ void Planner::loadingAndTitle() {
         at(16 + i, runIn, runInEnd, 7 + i, member::menuTest + i, 330,
            layout::menuButtons[static_cast<size_t>(i)].at.y, animatable);
     }
-    at(20, runIn, runInEnd, 11, member::menuBanner, 330, 106, animatable);
+    at(20, runIn, runInEnd, 11, member::menuBanner, 330, layout::menuHeading.y, animatable);
 }
 
 void Planner::menuAndTest() {
     using layout::menuFrame;
     using layout::testIntroFrame;
     frameScript(span::menuScript, menuFrame, menuFrame, member::loopFrame);
-    at(22, menuFrame, menuFrame, 3, member::menuBanner, 120, 106);
+    at(22, menuFrame, menuFrame, 3, member::menuBanner, layout::menuHeading.x,
+       layout::menuHeading.y);
     for (int32_t i = 0; i < span::menuButtons.count; ++i) {
         at(span::menuButtons.first + i, menuFrame, menuFrame,
            layout::menuButtons[static_cast<size_t>(i)], member::menuTest + i);
     }
-    at(27, menuFrame, menuFrame, 9, member::sparkle, 222, 100);
+    at(27, menuFrame, menuFrame, 9, member::sparkle, layout::menuSparkle.x, layout::menuSparkle.y);
     at(28, 16, 20, 3, member::testIntroPicture, 120, 146, animatable);
     SpanPlan& badge = at(29, 16, 18, 5, member::runInBadge, 187, 169);
     badge.add(op::kBlendLevel, 128);
