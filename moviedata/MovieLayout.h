@@ -127,11 +127,15 @@ inline constexpr Placed resultContinue{12, {120, 292}};
 inline constexpr Placed boardBack{3, {62, 300}};
 inline constexpr Placed boardReset{5, {178, 300}};
 
-// ---- The select screen: a button for each game, two to a row ----
+// ---- The select screen: a button for each game, four to a row ----
 
+// The banner stands above the card, the tiles in two rows of four on it,
+// and Back on the grass below.
+inline constexpr StagePoint selectBanner{120, 44};
 inline constexpr int32_t firstSelectChannel = 6;  // game 1; game g in the channel g - 1 after
 constexpr Placed selectButton(int32_t game) {
-    return {firstSelectChannel + game - 1, {game % 2 == 1 ? 60 : 180, 92 + 56 * ((game - 1) / 2)}};
+    return {firstSelectChannel + game - 1,
+            {35 + 56 * ((game - 1) % 4), 116 + 64 * ((game - 1) / 4)}};
 }
 constexpr int32_t gameOfSelectChannel(int32_t channel) {
     return channel - firstSelectChannel + 1;

@@ -227,7 +227,7 @@ TEST_F(ArtTest, ButtonsKeepClearOfWhatStandsAboveThemAndTheCardHoldsItsTiles) {
                               {layout::menuFrame, member::menuTest},
                               {layout::menuFrame, member::menuPractice},
                               {layout::menuFrame, member::menuHighScores}};
-    for (int32_t g = 1; g <= 6; ++g)
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
         held.push_back({layout::selectFrame, member::game(g)});
     for (const Held& h : held) {
         const Box tile = drawn(sprite(h.frame, h.member));

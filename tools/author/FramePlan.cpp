@@ -323,7 +323,8 @@ void Planner::selectAndStepOver() {
     frameScript(span::selectScript, select, select, member::loopFrame);
     // The banner stands in the channel before the first game's button, which
     // fades in once the banner shows.
-    at(114, select, select, layout::firstSelectChannel - 1, member::chooseGame, 120, 40);
+    at(114, select, select, layout::firstSelectChannel - 1, member::chooseGame,
+       layout::selectBanner.x, layout::selectBanner.y);
     for (int32_t g = 1; g <= layout::kGameCount; ++g) {
         at(span::selectButtons.first + g - 1, select, select, layout::selectButton(g),
            member::game(g))
