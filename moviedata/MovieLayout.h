@@ -180,10 +180,14 @@ inline constexpr Placed titlePrompt{4, {40, 262}};  // "Tap to start", blinking
 
 // ---- The menu: test, practice, high scores, quit ----
 
+// The background's card (y 74 to 229) holds the heading and three buttons,
+// 36 pixels high and 4 apart; quit, the way out, stands on the grass below.
+inline constexpr StagePoint menuHeading{120, 92};
+inline constexpr StagePoint menuSparkle{210, 92};
 inline constexpr std::array<Placed, 4> menuButtons{{
-    {5, {120, 150}},
-    {6, {120, 192}},
-    {7, {120, 234}},
+    {5, {120, 128}},
+    {6, {120, 168}},
+    {7, {120, 208}},
     {8, {120, 276}},
 }};
 inline constexpr Placed menuTest = menuButtons[0];
@@ -199,11 +203,15 @@ inline constexpr Placed resultContinue{12, {120, 292}};
 inline constexpr Placed boardBack{3, {62, 300}};
 inline constexpr Placed boardReset{5, {178, 300}};
 
-// ---- The select screen: a button for each game, two to a row ----
+// ---- The select screen: a button for each game, four to a row ----
 
+// The banner stands above the card, the tiles in two rows of four on it,
+// and Back on the grass below.
+inline constexpr StagePoint selectBanner{120, 44};
 inline constexpr int32_t firstSelectChannel = 6;  // game 1; game g in the channel g - 1 after
 constexpr Placed selectButton(int32_t game) {
-    return {firstSelectChannel + game - 1, {game % 2 == 1 ? 60 : 180, 92 + 56 * ((game - 1) / 2)}};
+    return {firstSelectChannel + game - 1,
+            {35 + 56 * ((game - 1) % 4), 116 + 64 * ((game - 1) / 4)}};
 }
 constexpr int32_t gameOfSelectChannel(int32_t channel) {
     return channel - firstSelectChannel + 1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <set>
@@ -39,7 +40,7 @@ constexpr uint32_t kWayOnStepMs = 300;
 using Point = layout::StagePoint;
 
 // The quit buttons, which end the game, each with a margin: the menu's,
-// 180 x 40, and the one at the top right, 26 x 26.
+// 180 x 36, and the one at the top right, 26 x 26.
 struct Zone {
     Point middle;
     int32_t halfWidth, halfHeight;
@@ -71,7 +72,9 @@ constexpr Point tapOnLetter(char letter) {
     return clearOfTheMenuQuit(layout::letterKeyAt(layout::letterKeyIndex(letter)));
 }
 
-constexpr Point kWayOn[] = {layout::stageCentre,
+// The title takes a tap anywhere, so the first tap of a round leaves the
+// title or the menu: in free play for the practice, then for the test.
+constexpr Point kWayOn[] = {tapOn(layout::menuPractice),
                             tapOn(layout::menuTest),
                             tapOn(layout::testIntroStart),
                             tapOn(layout::introStart),
@@ -84,7 +87,7 @@ constexpr Point kWayOn[] = {layout::stageCentre,
                             tapOn(layout::selectButton(1))};
 // The round of a player going through the test: the same, with the
 // result's continue last, where the step-over's back to the title lies.
-constexpr Point kTestWayOn[] = {layout::stageCentre,
+constexpr Point kTestWayOn[] = {tapOn(layout::menuTest),
                                 tapOn(layout::menuTest),
                                 tapOn(layout::testIntroStart),
                                 tapOn(layout::introStart),

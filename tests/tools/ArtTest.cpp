@@ -210,6 +210,7 @@ TEST_F(ArtTest, ButtonsKeepClearOfWhatStandsAboveThemAndTheCardHoldsItsTiles) {
         {layout::selectFrame, member::game(8), member::backButton},
         {layout::testIntroFrame, kCard, member::startButton},
         {layout::introFrame(1), kCard, member::startButton},
+        {layout::menuFrame, kCard, member::menuQuit},
     };
     const Box ground = card();
     for (const Apart& a : apart) {
@@ -219,12 +220,22 @@ TEST_F(ArtTest, ButtonsKeepClearOfWhatStandsAboveThemAndTheCardHoldsItsTiles) {
             << "frame " << a.frame << ": member " << a.lower << " from y " << lower.top
             << ", what stands above it down to y " << upper.bottom;
     }
-    for (int32_t g = 1; g <= 6; ++g) {
-        const Box tile = drawn(sprite(layout::selectFrame, member::game(g)));
-        const bool held = tile.left - ground.left >= 3 && ground.right - tile.right >= 3 &&
-                          tile.top - ground.top >= 3 && ground.bottom - tile.bottom >= 3;
-        EXPECT_TRUE(held) << "game " << g << "'s tile from (" << tile.left << ", " << tile.top
-                          << ") to (" << tile.right << ", " << tile.bottom << ")";
+    struct Held {
+        int32_t frame, member;
+    };
+    std::vector<Held> held = {{layout::menuFrame, member::menuBanner},
+                              {layout::menuFrame, member::menuTest},
+                              {layout::menuFrame, member::menuPractice},
+                              {layout::menuFrame, member::menuHighScores}};
+    for (int32_t g = 1; g <= layout::kGameCount; ++g)
+        held.push_back({layout::selectFrame, member::game(g)});
+    for (const Held& h : held) {
+        const Box tile = drawn(sprite(h.frame, h.member));
+        const bool inside = tile.left - ground.left >= 3 && ground.right - tile.right >= 3 &&
+                            tile.top - ground.top >= 3 && ground.bottom - tile.bottom >= 3;
+        EXPECT_TRUE(inside) << "frame " << h.frame << ": member " << h.member << " from ("
+                            << tile.left << ", " << tile.top << ") to (" << tile.right << ", "
+                            << tile.bottom << ")";
     }
     // The board's top line keeps off the stage's top edge.
     const Placed tenBest = sprite(layout::boardFrame, member::tenBest);

@@ -211,10 +211,10 @@ void Cast::screenPictures() {
     bitmap(member::titleLogo, 210, 48);
     bitmap(member::titlePicture, 200, 100);
     bitmap(member::owl, 48, 48, "owl");  // the guide
-    bitmap(member::menuBanner, 180, 32);
+    bitmap(member::menuBanner, 150, 24);
     const char* const menu[4] = {"Test", "Practice", "High scores", "Quit"};
     for (int32_t i = 0; i < 4; ++i)
-        bitmap(member::menuTest + i, 180, 40).text = menu[i];
+        bitmap(member::menuTest + i, 180, 36).text = menu[i];
     // Plain buttons, captioned by a text.
     for (int32_t n : {member::continueButton, member::backButton, member::resetButton})
         bitmap(n, 110, 36).text = "";

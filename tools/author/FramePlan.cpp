@@ -222,19 +222,20 @@ void Planner::loadingAndTitle() {
         at(16 + i, runIn, runInEnd, 7 + i, member::menuTest + i, 330,
            layout::menuButtons[static_cast<size_t>(i)].at.y, animatable);
     }
-    at(20, runIn, runInEnd, 11, member::menuBanner, 330, 106, animatable);
+    at(20, runIn, runInEnd, 11, member::menuBanner, 330, layout::menuHeading.y, animatable);
 }
 
 void Planner::menuAndTest() {
     using layout::menuFrame;
     using layout::testIntroFrame;
     frameScript(span::menuScript, menuFrame, menuFrame, member::loopFrame);
-    at(22, menuFrame, menuFrame, 3, member::menuBanner, 120, 106);
+    at(22, menuFrame, menuFrame, 3, member::menuBanner, layout::menuHeading.x,
+       layout::menuHeading.y);
     for (int32_t i = 0; i < span::menuButtons.count; ++i) {
         at(span::menuButtons.first + i, menuFrame, menuFrame,
            layout::menuButtons[static_cast<size_t>(i)], member::menuTest + i);
     }
-    at(27, menuFrame, menuFrame, 9, member::sparkle, 222, 100);
+    at(27, menuFrame, menuFrame, 9, member::sparkle, layout::menuSparkle.x, layout::menuSparkle.y);
     at(28, 16, 20, 3, member::testIntroPicture, 120, 146, animatable);
     SpanPlan& badge = at(29, 16, 18, 5, member::runInBadge, 187, 169);
     badge.add(op::kBlendLevel, 128);
@@ -325,7 +326,8 @@ void Planner::selectAndStepOver() {
     frameScript(span::selectScript, select, select, member::loopFrame);
     // The banner stands in the channel before the first game's button, which
     // fades in once the banner shows.
-    at(114, select, select, layout::firstSelectChannel - 1, member::chooseGame, 120, 40);
+    at(114, select, select, layout::firstSelectChannel - 1, member::chooseGame,
+       layout::selectBanner.x, layout::selectBanner.y);
     for (int32_t g = 1; g <= layout::kGameCount; ++g) {
         at(span::selectButtons.first + g - 1, select, select, layout::selectButton(g),
            member::game(g))
