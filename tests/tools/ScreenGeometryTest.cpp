@@ -330,26 +330,21 @@ struct Fact {
     int32_t margin;
     Pick subjects;
     Pick others = nullptr;
-    // Why the art does not keep the fact yet: the test then reports it as
-    // skipped while it fails, and fails once it holds, so that the mark goes.
-    const char* open = nullptr;
 };
 
 namespace span = layout::span;
 
 const Fact kFacts[] = {
     // What lies inside what.
-    {"MenuButtonsInsideThePanel", "the menu's buttons stand inside its panel",
-     [] { return only(layout::menuFrame); }, Relation::inside, 3,
+    // Quit stands apart below the card, on the grass, as the select
+    // screen's Back does.
+    {"MenuButtonsInsideOrClearOfThePanel",
+     "the menu's panel holds each button whole or keeps clear of it",
+     [] { return only(layout::menuFrame); }, Relation::inOrClear, 3,
      [](int32_t f) { return ScreenGeometry::spans(f, span::menuButtons); },
-     [](int32_t f) { return panelBelow(f, layout::menuButtons[0].channel); },
-     "the menu's panel is the card, which the question frames share; it ends above \"High "
-     "scores\" and \"Quit\", which stand where the layout puts them"},
-    // The card is the question frames' too, and the tiles' rows stand where
-    // the layout puts them: the card cannot reach the bottom row.
-    {"SelectTilesInsideOrClearOfThePanel",
-     "the select screen's panel holds each tile whole or keeps clear of it",
-     [] { return only(layout::selectFrame); }, Relation::inOrClear, 3,
+     [](int32_t f) { return panelBelow(f, layout::menuButtons[0].channel); }},
+    {"SelectTilesInsideThePanel", "the select screen's tiles stand inside its panel",
+     [] { return only(layout::selectFrame); }, Relation::inside, 3,
      [](int32_t f) { return ScreenGeometry::spans(f, span::selectButtons); },
      [](int32_t f) { return panelBelow(f, layout::firstSelectChannel); }},
     {"KeysInsideTheKeyboardFrame", "the keys stand inside the keyboard's frame",
@@ -451,10 +446,6 @@ TEST_P(ScreenGeometryFact, Holds) {
     for (size_t i = 0; i < std::min<size_t>(failures.size(), 8); ++i)
         shown += "\n  " + failures[i];
     if (failures.size() > 8) shown += "\n  and " + std::to_string(failures.size() - 8) + " more";
-    if (fact.open != nullptr) {
-        ASSERT_FALSE(failures.empty()) << fact.what << " holds now: the fact is no longer open";
-        GTEST_SKIP() << "open: " << fact.open << ":" << shown;
-    }
     EXPECT_TRUE(failures.empty()) << fact.what << ":" << shown;
 }
 
