@@ -35,6 +35,7 @@ constexpr int32_t kTimeShownAbove = -1;
 // over neither, and the time-over still comes once, before the end.
 constexpr int32_t kTimeOverAt = 0;
 constexpr int32_t kTimeGameEnds = -2;
+constexpr int32_t kSecondsFromTimeOverToEnd = kTimeOverAt - kTimeGameEnds;
 
 bool isTimeOver(int32_t secondsLeft) {
     const std::optional<int32_t>& came = movieGlobals.timeOverSecond;
@@ -43,7 +44,7 @@ bool isTimeOver(int32_t secondsLeft) {
 
 bool gameEndsByTime(int32_t secondsLeft) {
     const std::optional<int32_t>& came = movieGlobals.timeOverSecond;
-    return came && secondsLeft <= *came - kTimeOverAt + kTimeGameEnds;
+    return came && secondsLeft <= *came - kSecondsFromTimeOverToEnd;
 }
 // The feedback blinks: shown for the first 11 ticks of every 20, and ends
 // after 50 ticks.
