@@ -54,7 +54,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (argument == "--help") return HelpRequest{};
+        // Help is a form of its own: beside anything else the line is not
+        // one of the forms, whichever comes first.
+        if (argument == "--help") {
+            if (argc == 2) return HelpRequest{};
+            return usageError("--help stands alone");
+        }
         if (argument == "--headless") {
             headless = true;
             continue;

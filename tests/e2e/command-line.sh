@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The command line before anything plays: --help prints both forms and exits
-# 0, anything unknown is refused with the usage and exit 2 before a window
-# opens, and without a desktop the program says that no window can be opened
-# here and exits 3 (a game that did not start), writing nothing beside it.
+# The command line before anything plays: --help alone prints both forms and
+# exits 0, anything else (--help among other arguments too) is refused with
+# the usage and exit 2 before a window opens, and without a desktop the
+# program says that no window can be opened here and exits 3 (a game that did
+# not start), writing nothing beside it.
 source "$(dirname "$0")/e2e-lib.sh"
 
 media="$2"
@@ -25,7 +26,8 @@ usage_forms help.out || fail "--help printed $(cat help.out)"
 
 # Under the dummy drivers a window would open and the game play on: the
 # refusal must come first.
-for arguments in --no-such-option "--headless --script x.txt --bogus" "--script x.txt"; do
+for arguments in --no-such-option "--headless --script x.txt --bogus" "--script x.txt" \
+    "--help --no-such-option" "--help --headless --script x.txt"; do
     status=0
     # shellcheck disable=SC2086
     SDL_VIDEODRIVER=dummy timeout 20 app/orvel-e2e $arguments >bad.out 2>bad.err || status=$?

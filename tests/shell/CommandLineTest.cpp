@@ -21,11 +21,7 @@ std::string errorOf(const CommandLine& line) {
 
 TEST(CommandLineTest, TheTwoFormsAndHelpParse) {
     EXPECT_TRUE(std::holds_alternative<DesktopRun>(parse({})));
-    for (const std::vector<const char*>& help : {std::vector<const char*>{"--help"},
-                                                 {"--headless", "--help"},
-                                                 {"--headless", "--script", "s.txt", "--help"}}) {
-        EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse(help))) << help.back();
-    }
+    EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"--help"})));
     const CommandLine headless =
         parse({"--trace", "--headless", "--script", "s.txt", "--board-dir", "b", "--seed", "17"});
     const auto* options = std::get_if<HeadlessOptions>(&headless);
@@ -53,6 +49,11 @@ TEST(CommandLineTest, AnythingElseIsAnErrorWithTheUsage) {
         {{"--headless", "--script"}, "--script needs a value"},
         {{"--headless", "--script", "s.txt", "--seed", "x"},
          "--seed needs a number from 0 to 4294967295: x"},
+        // Help beside anything else, in either order.
+        {{"--help", "--no-such-option"}, "--help stands alone"},
+        {{"--help", "--headless", "--script", "s.txt"}, "--help stands alone"},
+        {{"--headless", "--script", "s.txt", "--help"}, "--help stands alone"},
+        {{"--help", "--help"}, "--help stands alone"},
     };
     for (const Case& c : cases) {
         const std::string message = errorOf(parse(c.arguments));
