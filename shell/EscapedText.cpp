@@ -2,9 +2,14 @@
 
 #include <cstdio>
 
-std::string escapedText(std::string_view text) {
+namespace {
+
+// The text escaped as escapedText does, and bytes from 0x80 up as \xHH too
+// unless highBytesRaw.
+std::string escaped(std::string_view text, bool highBytesRaw) {
     std::string escaped;
     for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '"':
                 escaped += "\\\"";
@@ -19,9 +24,9 @@ std::string escapedText(std::string_view text) {
                 escaped += "\\n";
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+                if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !highBytesRaw)) {
                     char code[5];
-                    std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
+                    std::snprintf(code, sizeof code, "\\x%02X", byte);
                     escaped += code;
                 } else {
                     escaped += c;
@@ -29,6 +34,12 @@ std::string escapedText(std::string_view text) {
         }
     }
     return escaped;
+}
+
+}  // namespace
+
+std::string escapedText(std::string_view text) {
+    return escaped(text, true);
 }
 
 std::string echoedText(std::string_view text) {
@@ -41,7 +52,7 @@ std::string echoedText(std::string_view text) {
         if (characters == kEchoedCharacters) break;
         ++characters;
     }
-    std::string echo = escapedText(text.substr(0, end));
+    std::string echo = escaped(text.substr(0, end), false);
     if (end < text.size()) echo += "...";
     return echo;
 }

@@ -103,8 +103,7 @@ TEST(HeadlessScriptTest, RefusesABadLineByNumber) {
         // Only the first line may start with a byte-order mark.
         {"at 0 quit\n\xEF\xBB\xBF"
          "at 5 quit\n",
-         "script line 2: expected 'at <ms> <step>': \xEF\xBB\xBF"
-         "at 5 quit"},
+         "script line 2: expected 'at <ms> <step>': \\xEF\\xBB\\xBFat 5 quit"},
         // The line is echoed escaped, and only its start.
         {"at 0 key \x1B[2J\"\\\n", "script line 1: unknown key: at 0 key \\x1B[2J\\\"\\\\"},
         {"at 0 key " + longName + "\n",
@@ -114,7 +113,7 @@ TEST(HeadlessScriptTest, RefusesABadLineByNumber) {
         {"at 0 key " + repeat("\x01", 100) + "\n",
          "script line 1: unknown key: at 0 key " + repeat("\\x01", 71) + "..."},
         {"at 0 key " + repeat("\xC3\xA9", 72) + "\n",
-         "script line 1: unknown key: at 0 key " + repeat("\xC3\xA9", 71) + "..."},
+         "script line 1: unknown key: at 0 key " + repeat("\\xC3\\xA9", 71) + "..."},
     };
     for (const Case& c : cases) {
         const ScriptParse parse = parseHeadlessScript(c.text, knownKey);

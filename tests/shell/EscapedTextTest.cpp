@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/EscapedText.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// A field's text keeps the movie's 8-bit characters (the trace makes UTF-8
+// of them); only what a terminal would act on is escaped.
+TEST(EscapedTextTest, AFieldsTextEscapesControlsAndDel) {
+    const struct {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"plain 0-9", "plain 0-9"},      {"\"q\" \\", "\\\"q\\\" \\\\"},
+        {"a\r\nb\tc", "a\\r\\nb\\x09c"}, {"\0\x1B\x1F"s, "\\x00\\x1B\\x1F"},
+        {"rub\x7Fout", "rub\\x7Fout"},   {"caf\xE9 \x80\xFF", "caf\xE9 \x80\xFF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(escapedText(c.text), c.escaped) << c.escaped;
+}
+
+// A line quoted in a message reaches the terminal as printable ASCII only.
+TEST(EscapedTextTest, AQuotedLineEscapesEveryByteOutsidePrintableAscii) {
+    const struct {
+        std::string text;
+        std::string echoed;
+    } cases[] = {
+        {"at 0 key ~", "at 0 key ~"},
+        {"rub\x7Fout", "rub\\x7Fout"},
+        // A right-to-left override would turn the rest of the line around.
+        {"a\xE2\x80\xAE"
+         "b",
+         "a\\xE2\\x80\\xAEb"},
+        {"\xEF\xBB\xBF"
+         "at",
+         "\\xEF\\xBB\\xBFat"},
+        {"\xFF\x80", "\\xFF\\x80"},
+        {"\x1B[2J\"\\", "\\x1B[2J\\\"\\\\"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(echoedText(c.text), c.echoed) << c.echoed;
+}
+
+}  // namespace
