@@ -264,8 +264,24 @@ int HeadlessRunner::run() {
     }
 
     int exitCode = 0;
+    // Between a blur and its focus the window is in the background: as on
+    // the desktop, where a click there only brings the window to the front,
+    // the stylus and the keys do not reach the game.
+    bool away = false;
+    const auto reachesGame = [&](const ScriptStep& step) {
+        switch (step.kind) {
+            case ScriptStep::Kind::tap:
+            case ScriptStep::Kind::down:
+            case ScriptStep::Kind::up:
+            case ScriptStep::Kind::key:
+                return !away;
+            default:
+                return true;
+        }
+    };
     const auto perform = [&](const ScriptStep& step) {
         const platform::DisplayProperties& layout = display.properties();
+        if (!reachesGame(step)) return;
         switch (step.kind) {
             case ScriptStep::Kind::tap:
                 events.postMessage(stylusInside(MessageKind::kStylusDown, step, layout));
@@ -303,9 +319,11 @@ int HeadlessRunner::run() {
                 events.postMessage(platform::plainMessage(MessageKind::kClose));
                 break;
             case ScriptStep::Kind::blur:
+                away = true;
                 events.postMessage(platform::plainMessage(MessageKind::kFocusLost));
                 break;
             case ScriptStep::Kind::focus:
+                away = false;
                 events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
                 break;
         }

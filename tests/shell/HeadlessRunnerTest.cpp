@@ -99,6 +99,29 @@ TEST(HeadlessRunnerTest, PlaysTheMovieOnTheSimulatedClockAndTracesWhatItDoes) {
     EXPECT_EQ(passes.size(), 4001u);
 }
 
+// While the window is away the stylus and the keys do not reach the game, as
+// a click on a background window only brings it to the front; back in front,
+// they do again.
+TEST(HeadlessRunnerTest, TapsAndKeysWhileAwayDoNotReachTheGame) {
+    platform::TemporaryFolder board;
+    const RunResult run =
+        runScript({.script = "at 3500 blur\n"
+                             "at 4000 tap 120 160\nat 4100 down 120 160\nat 4200 up 120 160\n"
+                             "at 4300 key space\nat 4400 key return\n"
+                             "at 5000 focus\nat 5500 tap 120 160\nat 6000 quit\n",
+                   .options = {.trace = true, .boardFolder = board.path(), .seed = 5},
+                   .mediaFolder = mediaFolder()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // The title's button sounds and leads to the menu only for the tap after
+    // the return.
+    const std::size_t click = run.trace.find(" member=buttom_sound\n");
+    ASSERT_NE(click, std::string::npos) << run.trace;
+    EXPECT_EQ(run.trace.rfind("\n", click) + 1,
+              run.trace.find("t=5500 sound channel=3 member=buttom_sound\n"))
+        << run.trace;
+    EXPECT_GT(run.trace.find(" label=menu\n"), click) << run.trace;
+}
+
 TEST(HeadlessRunnerTest, ABadScriptStopsBeforeAnythingRuns) {
     const RunResult unknown =
         runScript({.script = "at 0 tap 1 2\nat 5 key f13\n", .options = {.trace = true}});
