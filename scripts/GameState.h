@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "values/Value.h"
 
 // The high-score board's entries and its two ways of coming to be, and the
@@ -21,8 +24,10 @@ Value boardEntryProperty(const Value& entry, const Value& key);
 Value defaultScoreBoard();
 // The first ten entries of a board read back from the saved text, each
 // [#score, #name] read with getAt; an entry without an integer score or
-// without a name becomes the default entry of its place.
-Value readBackScoreBoard(const Value& savedBoard);
+// without a name becomes the default entry of its place, and so does a place
+// the board has no entry for. Those places, 1 to 10, are added to
+// defaultPlaces when it is given.
+Value readBackScoreBoard(const Value& savedBoard, std::vector<int32_t>* defaultPlaces = nullptr);
 
 // A list of a 0 for each game: the points of a test or a practice about to start.
 Value newGameScores();

@@ -1,4 +1,6 @@
 #include <array>
+#include <string>
+#include <vector>
 
 #include "moviedata/MovieLayout.h"
 #include "scripts/GameState.h"
@@ -64,6 +66,32 @@ bool readsBack(const Value& value) {
            saved.as<String>()->view() == again.as<String>()->view();
 }
 
+// The sound switch as the board's file keeps it. A damaged file leaves the
+// switch void, which plays nothing, and a hand-edited one may leave a sprite
+// or a member there. What does not read back would lose the whole board at
+// the next start with it, so it is saved as the 1 or 0 it sounded like.
+Value savedSoundSwitch(const Value& soundOn) {
+    if (readsBack(soundOn)) return soundOn;
+    return equalsLiteral(soundOn, 1) ? literal(1) : literal(0);
+}
+
+// "1", "1 to 10", "1, 3 and 5 to 10": the places, in ascending order.
+std::string placesText(const std::vector<int32_t>& places) {
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < places.size();) {
+        std::size_t last = i;
+        while (last + 1 < places.size() && places[last + 1] == places[last] + 1)
+            ++last;
+        runs.push_back(std::to_string(places[i]) +
+                       (last > i ? " to " + std::to_string(places[last]) : ""));
+        i = last + 1;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
+    return text;
+}
+
 }  // namespace
 
 Value defaultScoreBoard() {
@@ -74,7 +102,7 @@ Value defaultScoreBoard() {
     return board;
 }
 
-Value readBackScoreBoard(const Value& savedBoard) {
+Value readBackScoreBoard(const Value& savedBoard, std::vector<int32_t>* defaultPlaces) {
     Value board = newList();
     Value scratch;
     for (int32_t i = 1; i <= kBoardShown; ++i) {
@@ -87,6 +115,7 @@ Value readBackScoreBoard(const Value& savedBoard) {
         // entry gets the default entry of its place.
         if (score.ilk() != sym("integer") || name.ilk() != sym("string")) {
             board.as<List>()->add(scratch, defaultBoardEntry(i));
+            if (defaultPlaces) defaultPlaces->push_back(i);
         } else {
             board.as<List>()->add(scratch, boardEntry(score, name));
         }
@@ -113,22 +142,31 @@ void MovieScript::startMovie(HandlerArguments) {
         g.scoreBoard = defaultScoreBoard();
     } else {
         const Value saved = valueFromText(text);
-        if (saved.ilk() != sym("list") || itemOf(saved, 2).ilk() != sym("list"))
-            sayTextFileHoldsNoBoard("velmar1");
         g.soundOn = itemOf(saved, 1);
-        g.scoreBoard = readBackScoreBoard(itemOf(saved, 2));
+        std::vector<int32_t> defaultPlaces;
+        g.scoreBoard = readBackScoreBoard(itemOf(saved, 2), &defaultPlaces);
+        // What the game makes of a damaged or hand-edited file is told, for
+        // the file is saved over with it at the end.
+        if (saved.ilk() != sym("list") || itemOf(saved, 2).ilk() != sym("list")) {
+            const bool soundPlays = equalsLiteral(g.soundOn, 1);
+            sayOfTextFile(
+                "velmar1", "cannot read a board in ",
+                std::string(": the default board is played, with the sound ") +
+                    (soundPlays ? "on" : "off") + ", and saved over it with the sound switch " +
+                    std::string(stringOf(savedSoundSwitch(g.soundOn)).as<String>()->view()));
+        } else if (!defaultPlaces.empty()) {
+            sayOfTextFile("velmar1", "the board in ",
+                          " is read only in part: the default entries are played and saved at " +
+                              std::string(defaultPlaces.size() == 1 ? "place " : "places ") +
+                              placesText(defaultPlaces));
+        }
     }
     setFieldText("sign_name", literal(""));
 }
 
 void MovieScript::stopMovie(HandlerArguments) {
-    // A damaged file leaves the switch void, which plays nothing, and a
-    // hand-edited one may leave a sprite or a member there. What does not
-    // read back would lose the whole board at the next start with it, so it
-    // is saved as the 1 or 0 it sounded like.
-    Value soundOn = movieGlobals.soundOn;
-    if (!readsBack(soundOn)) soundOn = equalsLiteral(soundOn, 1) ? literal(1) : literal(0);
-    const Value text = stringOf(newList(soundOn, movieGlobals.scoreBoard));
+    const Value text =
+        stringOf(newList(savedSoundSwitch(movieGlobals.soundOn), movieGlobals.scoreBoard));
     writeTextFile("velmar1", text);
 }
 

@@ -278,11 +278,10 @@ void writeTextFile(MovieConstant name, const Value& text) {
     if (currentMovie) currentMovie->writeTextFile(literal(name), text);
 }
 
-void sayTextFileHoldsNoBoard(MovieConstant name) {
+void sayOfTextFile(MovieConstant name, std::string_view before, std::string_view after) {
     const std::optional<std::string> path = Movie::textFilePath(literal(name));
     if (!path) return;
-    platform::writeDebuggerOutput("cannot read a board in " + *path +
-                                  ": the default board is played and saved over it\n");
+    platform::writeDebuggerOutput(std::string(before) + *path + std::string(after) + "\n");
 }
 
 Value valueFromText(const Value& text) {

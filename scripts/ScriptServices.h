@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "moviedata/MovieConstants.h"
 #include "values/String.h"
@@ -86,7 +87,7 @@ void quitMovie();
 int32_t availableMemory();
 Value readTextFile(MovieConstant name);
 void writeTextFile(MovieConstant name, const Value& text);
-// Says on the debugger output that the saved text file of the name was read
-// but holds no board: the default board is played and saved over it.
-void sayTextFileHoldsNoBoard(MovieConstant name);
+// Says on the debugger output what became of the saved text file of the
+// name: before, the file's path, then after, on one line.
+void sayOfTextFile(MovieConstant name, std::string_view before, std::string_view after);
 Value valueFromText(const Value& text);

@@ -105,26 +105,50 @@ TEST_F(SavedBoardTest, AScoreEnteredAfterADamagedFileSurvivesTheNextStart) {
     EXPECT_EQ(saved().substr(0, 38), "[0, [[#score: 9900, #name: \"NOVA\"], [#");
 }
 
-TEST_F(SavedBoardTest, AFileThatHoldsNoBoardIsSaidOnce) {
+// What the game makes of a damaged or hand-edited file is said once, naming
+// the file: it is saved over at the end.
+TEST_F(SavedBoardTest, AFileReadAsNoBoardOrOnlyInPartIsSaidOnce) {
     const std::string path = *Movie::textFilePath(textValue("velmar1"));
+    const std::string noBoard =
+        "cannot read a board in " + path + ": the default board is played, ";
+    const std::string inPart = "the board in " + path +
+                               " is read only in part: the default entries are played and saved "
+                               "at ";
+    const std::string entry = "[#score: 9000, #name: \"AB\"]";
+    const auto entries = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += (i == 0 ? "" : ", ") + entry;
+        return text;
+    };
     struct Case {
-        const char* text;
-        bool holdsBoard;
+        std::string text;
+        std::string said;
     };
     const Case cases[] = {
-        {"not a board", false}, {"", false},
-        {"[1, 2]", false},      {"[1, [[#score: 8700, #name: \"VEL", false},
-        {"[1, []]", true},      {"[0, [[#score: \"x\", #name: \"AB\"]]]", true},
+        {"not a board", noBoard + "with the sound off, and saved over it with the sound switch 0"},
+        {"", noBoard + "with the sound off, and saved over it with the sound switch 0"},
+        {"[1, 2]", noBoard + "with the sound on, and saved over it with the sound switch 1"},
+        {"[1, [[#score: 8700, #name: \"VEL",
+         noBoard + "with the sound off, and saved over it with the sound switch 0"},
+        // An odd first value stays the sound switch.
+        {"[[1]]", noBoard + "with the sound off, and saved over it with the sound switch [1]"},
+        {"[1, " + std::string("[") + entries(10) + "]]", ""},
+        {"[1, []]", inPart + "places 1 to 10"},
+        {"[0, [[#score: \"x\", #name: \"AB\"]]]", inPart + "places 1 to 10"},
+        {"[1, [" + entries(9) + "]]", inPart + "place 10"},
+        {"[1, [[#score: 1], " + entry + ", [#name: \"B\"], " + entry + ", [], " + entries(5) + "]]",
+         inPart + "places 1, 3 and 5"},
+        // The reading stops at the name that is no value: the rest is lost.
+        {"[1, [[#score: 8700, #name: (\"X\")], [#score: 8800, #name: \"KEEP\"]]]",
+         inPart + "places 1 to 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         save(c.text);
         const platform::DebugOutputCapture output;
         runAndQuit();
-        EXPECT_EQ(output.text(), c.holdsBoard ? ""
-                                              : "cannot read a board in " + path +
-                                                    ": the default board is played and saved "
-                                                    "over it\n");
+        EXPECT_EQ(output.text(), c.said.empty() ? "" : c.said + "\n");
     }
 }
 
