@@ -122,6 +122,20 @@ TEST(FilesTest, AFolderThatCannotBeFlushedAfterTheRenameFailsTheReplacement) {
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"board.txt"});
 }
 
+TEST(FilesTest, AWholeFileWrittenOverALongerOneHoldsJustTheNewBytes) {
+    // A shot taken again over an older, larger one keeps none of its tail.
+    for (const std::string_view bytes : {std::string_view("new\0shot", 8), std::string_view()}) {
+        SCOPED_TRACE(bytes.size());
+        platform::TemporaryFolder folder;
+        const std::string path = folder.path() + "shot.png";
+        ASSERT_TRUE(platform::writeWholeFile(path, "an older shot, longer than the new one"));
+        int error = -1;
+        ASSERT_TRUE(platform::writeWholeFile(path, bytes, &error));
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(platform::readWholeFile(path, 100), std::string(bytes));
+    }
+}
+
 TEST(FilesTest, ReadingRefusesWhatIsNotAWholeSmallFileAndSaysWhy) {
     platform::TemporaryFolder folder;
     ASSERT_TRUE(platform::replaceFileAtomically(folder.path() + "f", "12345"));

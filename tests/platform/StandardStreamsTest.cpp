@@ -24,19 +24,34 @@ TEST(StandardStreamsDeathTest, AWriteIntoAPipeWithoutAReaderFailsInsteadOfEnding
     EXPECT_EXIT(writeIntoAClosedPipe(), testing::ExitedWithCode(0), "");
 }
 
-TEST(StandardStreamsDeathTest, NoFileOpenedLaterTakesTheNumberOfAClosedStdout) {
-    const auto openAfterClosingStdout = [] {
-        close(STDOUT_FILENO);
-        const bool saidClosed = platform::coverClosedStandardStreams();
-        const int file = open("/dev/null", O_WRONLY);
-        _exit(saidClosed && file > STDERR_FILENO ? 0 : 1);
+TEST(StandardStreamsDeathTest, NoFileOpenedLaterTakesTheNumberOfAClosedStandardStream) {
+    // Any of them may be closed (`<&-`, `>&-`, `2>&-`); the script, the
+    // media and the board opened later must not take its number, or the
+    // trace or a message meant for it would land in that file.
+    struct Case {
+        const char* what;
+        int closed;  // -1: none
+        bool saidClosed;
     };
-    EXPECT_EXIT(openAfterClosingStdout(), testing::ExitedWithCode(0), "");
-    const auto openWithStdoutOpen = [] {
-        const bool saidClosed = platform::coverClosedStandardStreams();
-        _exit(!saidClosed && fcntl(STDOUT_FILENO, F_GETFD) != -1 ? 0 : 1);
+    const Case cases[] = {
+        {"none closed", -1, false},
+        {"stdin closed", STDIN_FILENO, false},
+        {"stdout closed", STDOUT_FILENO, true},
+        {"stderr closed", STDERR_FILENO, false},
     };
-    EXPECT_EXIT(openWithStdoutOpen(), testing::ExitedWithCode(0), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto openAfterClosing = [&c] {
+            if (c.closed >= 0) close(c.closed);
+            const bool saidClosed = platform::coverClosedStandardStreams();
+            bool allOpen = true;
+            for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+                allOpen = allOpen && fcntl(fd, F_GETFD) != -1;
+            const int file = open("/dev/null", O_WRONLY);
+            _exit(saidClosed == c.saidClosed && allOpen && file > STDERR_FILENO ? 0 : 1);
+        };
+        EXPECT_EXIT(openAfterClosing(), testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

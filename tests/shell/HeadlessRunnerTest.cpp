@@ -391,6 +391,21 @@ TEST(HeadlessRunnerTest, AShotNotWrittenWholeEndsWithItsCodeAndTheBoardStillSave
     }
 }
 
+TEST(HeadlessRunnerTest, AShotsPathIsQuotedEscapedInItsErrorLine) {
+    // A control byte in the name would otherwise reach the terminal as it is.
+    platform::TemporaryFolder folder;
+    const std::string shot = folder.path() + "mis\x01sing/shot.png";
+    HeadlessTestRun setup = quitFromTitle(folder.path());
+    setup.script.insert(setup.script.find("at 5000"), "at 4500 shot " + shot + "\n");
+    const RunResult run = runScript(setup);
+    EXPECT_EQ(run.exitCode, HeadlessRunner::kShotNotWritten);
+    EXPECT_NE(run.errors.find("script line 2: cannot write " + folder.path() +
+                              "mis\\x01sing/shot.png: No such file or directory\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find('\x01'), std::string::npos) << run.errors;
+}
+
 // A trace that takes its first bytes, then fails: a reader that has gone
 // (`--trace | head -1`), a full disk.
 class TraceTaking final : public std::streambuf {
