@@ -9,6 +9,7 @@
 #include "engine/Member.h"
 #include "engine/Movie.h"
 #include "engine/MovieObserver.h"
+#include "host/HostSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/HeadlessDisplay.h"
@@ -89,10 +90,11 @@ class DevicelessWaveOutput final : public platform::WaveOutput {
 
 // The simulated clock of headless runs: it starts at 0 and moves only when
 // the program sleeps. The mixer has no device here, so its channels are
-// played on this clock at the pace a device would take them: two blocks
-// mixed ahead, as the mixer keeps them with a device. A sound thus ends (and
-// its channel goes idle) at the same simulated moment on every run, also
-// while a script waits for it.
+// played at the pace a device would take them, two blocks mixed ahead as the
+// mixer keeps them with a device, on the game's clock: the host's, which is
+// this one less the time the window was away. A sound thus ends (and its
+// channel goes idle) at the same simulated moment on every run, also while a
+// script waits for it, and an absence leaves the mixing where it stood.
 class SimulatedClock final : public platform::Clock {
   public:
     uint32_t tickCount() override { return clock_.tickCount(); }
@@ -107,8 +109,8 @@ class SimulatedClock final : public platform::Clock {
     void playSounds() {
         if (!soundMixer) return;
         SoundMixer& mixer = *soundMixer;
-        const uint64_t now =
-            uint64_t{clock_.tickCount()} * static_cast<uint64_t>(mixer.outputRate()) / 1000;
+        const auto gameMs = static_cast<uint32_t>(HostSystem::clockMilliseconds());
+        const uint64_t now = uint64_t{gameMs} * static_cast<uint64_t>(mixer.outputRate()) / 1000;
         const uint64_t ahead = 2 * SoundMixer::kBlockFrames;
         while (mixedUntil_ < now + ahead) {
             bool anyBusy = false;

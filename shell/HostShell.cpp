@@ -178,6 +178,9 @@ void HostShell::sendKeyDown(KeyCodes codes) {
 void HostShell::onFocusGained(const WindowMessage&) {
     inactive_ = false;
     if (hostSystem) hostSystem->releaseClock();
+    // The sounds cut on leaving stay unheard but run out on the game's
+    // clock, so the scripts find their channels as they would have.
+    if (mixer_) mixer_->resumeChannels();
     display_.resume();
     if (movie_) {
         Value scratch;
@@ -190,10 +193,9 @@ void HostShell::onFocusLost(const WindowMessage&) {
         Value scratch;
         movie_->call(scratch, sym("deactiveApplication"), {});
     }
-    if (mixer_) {
-        for (int32_t channel = 1; channel <= SoundMixer::kChannelCount; ++channel)
-            mixer_->stopChannel(channel);
-    }
+    // Silence, but each channel stays where it stood, busy, while the clock
+    // stands still too.
+    if (mixer_) mixer_->suspendChannels();
     inactive_ = true;
     // The game pauses: no countdown runs on while nobody can see it.
     if (hostSystem) hostSystem->holdClock();

@@ -132,8 +132,9 @@ void rewindOrRelease(MixerChannel& channel) {
 }
 
 // What the channels' mix routines and the clipping pass would write, when
-// every busy channel plays one frame per frame: the block is cut where a
+// every heard channel plays one frame per frame: the block is cut where a
 // sound ends or loops, and each piece is summed straight into the output.
+// The channels not heard are left as they are.
 void mixRuns(std::span<MixerChannel> channels, int32_t frames, uint8_t* output) {
     const auto framesLeft = [](const MixerChannel& channel) {
         return (channel.sound.load(std::memory_order_relaxed)->samplesEnd - channel.position) / 2;
@@ -143,9 +144,9 @@ void mixRuns(std::span<MixerChannel> channels, int32_t frames, uint8_t* output) 
         std::size_t count = 0;
         std::ptrdiff_t piece = frames - done;
         for (MixerChannel& channel : channels) {
-            if (!channel.sound.load(std::memory_order_relaxed)) continue;
+            if (!channel.heard()) continue;
             if (framesLeft(channel) == 0) rewindOrRelease(channel);
-            if (!channel.sound.load(std::memory_order_relaxed)) continue;
+            if (!channel.heard()) continue;
             piece = std::min(piece, framesLeft(channel));
             runs[count++] = channel.position;
         }
@@ -156,7 +157,7 @@ void mixRuns(std::span<MixerChannel> channels, int32_t frames, uint8_t* output) 
         }
         kSumRoutines[count - 1](runs.data(), static_cast<int32_t>(2 * piece), out);
         for (MixerChannel& channel : channels) {
-            if (!channel.sound.load(std::memory_order_relaxed)) continue;
+            if (!channel.heard()) continue;
             channel.position += 2 * piece;
             if (framesLeft(channel) == 0) rewindOrRelease(channel);
         }
@@ -196,6 +197,7 @@ void MixerChannel::setStep(int32_t outputRate) {
 void MixerChannel::release() {
     SoundBuffer* buffer = sound.exchange(nullptr, std::memory_order_acq_rel);
     position = nullptr;
+    hold = Hold::none;
     SoundBuffer::release(buffer);
 }
 
@@ -304,15 +306,26 @@ void SoundMixer::mixerThread() {
 }
 
 bool SoundMixer::mixChannels(int32_t frames, uint8_t* output) {
-    const auto busy = [](const MixerChannel& channel) {
-        return channel.sound.load(std::memory_order_relaxed) != nullptr;
+    const auto moving = [](const MixerChannel& channel) {
+        return channel.busy() && channel.hold != MixerChannel::Hold::suspended;
     };
     // Idle channels are asked often (a headless run asks every pass): they
-    // cost no clearing of the accumulator.
-    if (std::none_of(std::begin(channels_), std::end(channels_), busy)) return false;
+    // cost no clearing of the accumulator. Suspended ones neither: the
+    // mixing thread sleeps while the window is away.
+    if (std::none_of(std::begin(channels_), std::end(channels_), moving)) return false;
     frames = std::clamp(frames, 0, kBlockFrames);
+    // A muted channel takes the very steps it would take heard, so it ends
+    // on the same frame; its sums are thrown away.
+    bool cleared = false;
+    for (MixerChannel& channel : channels_) {
+        if (!channel.busy() || channel.hold != MixerChannel::Hold::muted) continue;
+        // Cleared each time, so that its sums never overflow.
+        if (!cleared) std::fill_n(unheard_, 2 * frames, 0);
+        cleared = true;
+        channel.mix(channel, frames, unheard_);
+    }
     const auto direct = [](const MixerChannel& channel) {
-        return !channel.sound.load(std::memory_order_relaxed) || playsOneFramePerFrame(channel);
+        return !channel.heard() || playsOneFramePerFrame(channel);
     };
     if (std::all_of(std::begin(channels_), std::end(channels_), direct)) {
         mixRuns(channels_, frames, output);
@@ -320,7 +333,7 @@ bool SoundMixer::mixChannels(int32_t frames, uint8_t* output) {
     }
     std::fill_n(accumulator_, 2 * frames, 0);
     for (MixerChannel& channel : channels_) {
-        if (busy(channel)) channel.mix(channel, frames, accumulator_);
+        if (channel.heard()) channel.mix(channel, frames, accumulator_);
     }
     for (int32_t i = 0; i < 2 * frames; ++i)
         output[i] = static_cast<uint8_t>(std::clamp(accumulator_[i] + 128, 0, 255));
@@ -356,6 +369,26 @@ void SoundMixer::stopChannel(int32_t channel) {
     std::lock_guard guard(lock);
     MixerChannel& target = channels_[channel - 1];
     if (target.sound.load(std::memory_order_relaxed)) target.release();
+}
+
+void SoundMixer::suspendChannels() {
+    std::lock_guard guard(lock);
+    for (MixerChannel& channel : channels_)
+        if (channel.busy()) channel.hold = MixerChannel::Hold::suspended;
+}
+
+void SoundMixer::resumeChannels() {
+    bool resumed = false;
+    {
+        std::lock_guard guard(lock);
+        for (MixerChannel& channel : channels_) {
+            if (channel.hold != MixerChannel::Hold::suspended) continue;
+            channel.hold = MixerChannel::Hold::muted;
+            resumed = true;
+        }
+    }
+    // The thread slept while only suspended channels were busy.
+    if (resumed) event_.set();
 }
 
 bool SoundMixer::isChannelBusy(int32_t channel) const {

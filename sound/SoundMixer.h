@@ -13,15 +13,23 @@
 class SoundMixer;
 
 // One of the mixer's eight channels. `sound` is written under the mixer's
-// lock and read without it by SoundMixer::isChannelBusy, hence atomic.
+// lock and read without it by SoundMixer::isChannelBusy, hence atomic; the
+// rest is used under the lock only.
 struct MixerChannel {
     using MixRoutine = void (*)(MixerChannel& channel, int32_t frames, int32_t* accumulator);
+
+    // How a busy channel plays after the window went away (see
+    // SoundMixer::suspendChannels): heard as usual, held where it stood, or
+    // moving on unheard.
+    enum class Hold : uint8_t { none, suspended, muted };
 
     // Plays buffer from its first sample (releasing a sound held before).
     void start(SoundBuffer* buffer, int32_t outputRate, bool loop);
     void setStep(int32_t outputRate);
     // Gives the sound back; the channel is idle.
     void release();
+    bool busy() const { return sound.load(std::memory_order_relaxed) != nullptr; }
+    bool heard() const { return busy() && hold == Hold::none; }
 
     MixRoutine mix = nullptr;
     const int8_t* position = nullptr;
@@ -29,6 +37,7 @@ struct MixerChannel {
     int32_t step = 0;
     std::atomic<SoundBuffer*> sound{nullptr};
     bool loop = false;
+    Hold hold = Hold::none;
 };
 
 void mixMono8(MixerChannel& channel, int32_t frames, int32_t* accumulator);
@@ -64,14 +73,27 @@ class SoundMixer {
     // Reads without the lock: the answer may be one block out of date.
     bool isChannelBusy(int32_t channel) const;
 
+    // While the window is away every busy channel keeps its sound and its
+    // place, is not mixed, and stays busy: the scripts find it as they left
+    // it, and a sound they start only on an idle channel does not start
+    // again on the return.
+    void suspendChannels();
+    // On the return the suspended channels go on from their place unheard,
+    // as far each block as if they were heard, so each goes idle when its
+    // sound would have ended without the absence (a looping one stays busy).
+    // A sound played on the channel, or a stop, ends that. Nothing happens
+    // when no channel is suspended.
+    void resumeChannels();
+
     // Stops and joins the mixing thread, closes the device and releases the
     // channels' sounds. Called by the host at exit; the destructor calls it
     // too. Nothing plays afterwards.
     void close();
 
-    // The mixing thread's step: sums the busy channels' next frames into
-    // output (2 x frames unsigned bytes), clipped. False, with output left as
-    // it was, when no channel is busy. The caller holds `lock`.
+    // The mixing thread's step: sums the heard channels' next frames into
+    // output (2 x frames unsigned bytes), clipped, and moves the muted ones
+    // on as far. False, with output left as it was, when no channel is busy
+    // but the suspended ones. The caller holds `lock`.
     bool mixChannels(int32_t frames, uint8_t* output);
 
     int32_t outputRate() const { return outputRate_; }
@@ -102,6 +124,8 @@ class SoundMixer {
     std::thread thread_;
     MixerChannel channels_[kChannelCount];
     int32_t accumulator_[kBlockBytes] = {};
+    // Where the muted channels are mixed; never read.
+    int32_t unheard_[kBlockBytes] = {};
     int32_t outputRate_ = 44100;
     Block blocks_[2];
     std::atomic<bool> stop_{false};

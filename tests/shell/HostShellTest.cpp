@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -194,7 +195,7 @@ TEST_F(HostShellTest, ABoardTheMovieCouldNotSaveIsToldInABoxNamingItAndWhy) {
                   "velmar1.txt: No such file or directory.");
 }
 
-TEST_F(HostShellTest, LosingTheFocusStopsEveryChannelAndFreezesTheMovieUntilItIsRegained) {
+TEST_F(HostShellTest, LosingTheFocusSilencesEveryChannelAndFreezesTheMovieUntilItIsRegained) {
     ASSERT_TRUE(started);
     playFirstFrame();
     const std::vector<uint8_t> samples(4096, 0x90);
@@ -203,6 +204,7 @@ TEST_F(HostShellTest, LosingTheFocusStopsEveryChannelAndFreezesTheMovieUntilItIs
     for (int32_t channel = 1; channel <= SoundMixer::kChannelCount; ++channel)
         soundMixer->playChannel(sound, channel, true);
     SoundBuffer::release(sound);
+    ASSERT_TRUE(output.waitForWrites(2));
 
     events.postMessage(platform::plainMessage(MessageKind::kFocusLost));
     const uint32_t before = clock.tickCount();
@@ -212,13 +214,24 @@ TEST_F(HostShellTest, LosingTheFocusStopsEveryChannelAndFreezesTheMovieUntilItIs
     EXPECT_TRUE(display->suspended());
     EXPECT_EQ(clock.tickCount() - before, 20 * HostShell::kInactiveSleepMs);
     EXPECT_EQ(movie->currentFrame, 1);
+    // The device plays out what it has and is given nothing more, while the
+    // channels stay busy for the movie's scripts, as they left them.
+    while (output.completeNext()) {
+    }
+    EXPECT_FALSE(output.waitForWrites(3, std::chrono::milliseconds(50)));
     for (int32_t channel = 1; channel <= SoundMixer::kChannelCount; ++channel)
-        EXPECT_FALSE(soundMixer->isChannelBusy(channel)) << channel;
+        EXPECT_TRUE(soundMixer->isChannelBusy(channel)) << channel;
 
     events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
     shell->runPass();
     EXPECT_FALSE(shell->inactive());
     EXPECT_FALSE(display->suspended());
+    // The loops go on unheard, filling both blocks the device has back.
+    ASSERT_TRUE(output.waitForWrites(4));
+    for (std::size_t block = 2; block < 4; ++block)
+        EXPECT_EQ(output.written()[block], std::vector<uint8_t>(SoundMixer::kBlockBytes, 128));
+    for (int32_t channel = 1; channel <= SoundMixer::kChannelCount; ++channel)
+        EXPECT_TRUE(soundMixer->isChannelBusy(channel)) << channel;
     // The frames go on at their pace: the time away does not count.
     EXPECT_EQ(movie->currentFrame, 1);
     for (int i = 0; i < 100 && movie->currentFrame == 1; ++i)

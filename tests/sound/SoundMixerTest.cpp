@@ -214,6 +214,172 @@ TEST_F(MixingTest, StartingABusyChannelReplacesItsSound) {
     SoundBuffer::release(second);
 }
 
+// ---- channels held while the window is away -------------------------------------------
+
+// A sound suspended part of the way through, then resumed: across any number
+// of blocks while suspended it stays busy, silent and where it stood; after
+// the resume it stays silent and goes idle after exactly the output frames
+// it had left, or stays busy when it loops. A sound started on another
+// channel meanwhile is heard throughout.
+TEST_F(MixingTest, ASuspendedChannelHoldsItsPlaceThenRunsOutUnheard) {
+    struct Case {
+        const char* name;
+        uint16_t channels;
+        uint32_t rate;
+        int32_t frames;
+        bool loop;
+        uint32_t heardRate;  // of a sound on channel 2 from the suspension on; 0: none
+        int32_t framesLeft;  // output frames left after the first 1000; 0 for a loop
+    };
+    const Case cases[] = {
+        {"stereo, as the loader makes them", 2, 22050, 4000, false, 0, 3000},
+        {"beside a heard sound", 2, 22050, 4000, false, 22050, 3000},
+        {"beside a heard sound of twice the rate", 2, 22050, 4000, false, 44100, 3000},
+        {"mono", 1, 22050, 4000, false, 22050, 3000},
+        {"twice the output rate", 2, 44100, 8000, false, 0, 3000},
+        {"looping", 2, 22050, 1100, true, 22050, 0},
+    };
+    constexpr int32_t kHeardFirst = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes(static_cast<size_t>(c.frames) * c.channels, 128 + 60);
+        auto* sound = new SoundBuffer(platform::pcm8Format(c.channels, c.rate), bytes.data(),
+                                      bytes.data() + bytes.size());
+        std::vector<uint8_t> pattern(2 * 24 * kBlockFrames);
+        for (size_t i = 0; i < pattern.size(); ++i)
+            pattern[i] = i % 2 == 0 ? patternLeft(i / 2) : patternRight(i / 2);
+        auto* heard = new SoundBuffer(platform::pcm8Format(2, std::max(c.heardRate, 22050u)),
+                                      pattern.data(), pattern.data() + pattern.size());
+        const size_t heardStep = c.heardRate / 22050;  // its frames an output frame
+        mixer.playChannel(sound, 1, c.loop);
+        size_t heardAt = 0;  // the heard sound's next frame
+        // The output of frames frames: silence, or the heard sound alone.
+        const auto expectOnlyTheHeardSound = [&](int32_t frames, const char* when) {
+            std::vector<uint8_t> out(kBlockBytes, 0xEE);
+            {
+                std::lock_guard guard(mixer.lock);
+                mixed = mixer.mixChannels(frames, out.data());
+            }
+            if (!mixed) return;
+            for (int32_t frame = 0; frame < frames; ++frame, heardAt += heardStep) {
+                ASSERT_EQ(out[2 * frame], heardStep ? patternLeft(heardAt) : 128) << when << frame;
+                ASSERT_EQ(out[2 * frame + 1], heardStep ? patternRight(heardAt) : 128)
+                    << when << frame;
+            }
+        };
+        {
+            std::vector<uint8_t> out(kBlockBytes);
+            std::lock_guard guard(mixer.lock);
+            ASSERT_TRUE(mixer.mixChannels(kHeardFirst, out.data()));
+            EXPECT_EQ(out[0], 128 + 60);
+        }
+
+        mixer.suspendChannels();
+        if (heardStep) mixer.playChannel(heard, 2, false);
+        for (int block = 0; block < 5; ++block) {
+            expectOnlyTheHeardSound(kBlockFrames, "suspended, frame ");
+            // Nothing to mix but a suspended sound: the mixing thread may sleep.
+            EXPECT_EQ(mixed, heardStep != 0);
+            EXPECT_TRUE(mixer.isChannelBusy(1));
+        }
+
+        mixer.resumeChannels();
+        if (c.loop) {
+            for (int block = 0; block < 5; ++block) {
+                expectOnlyTheHeardSound(kBlockFrames, "resumed, frame ");
+                EXPECT_TRUE(mixed);
+                EXPECT_TRUE(mixer.isChannelBusy(1));
+            }
+            mixer.stopChannel(1);
+        } else {
+            for (int32_t left = c.framesLeft - 1; left > 0; left -= kBlockFrames) {
+                expectOnlyTheHeardSound(std::min(left, kBlockFrames), "resumed, frame ");
+                EXPECT_TRUE(mixed);
+                EXPECT_TRUE(mixer.isChannelBusy(1));
+            }
+            expectOnlyTheHeardSound(1, "last frame ");
+            EXPECT_TRUE(mixed);
+            EXPECT_FALSE(mixer.isChannelBusy(1));
+        }
+        EXPECT_EQ(sound->count, 1);  // given back
+        mixer.stopChannel(2);
+        SoundBuffer::release(sound);
+        SoundBuffer::release(heard);
+    }
+}
+
+// A sound played on a suspended or resumed channel is heard from its start
+// and ends as any other; a stop leaves the channel idle.
+TEST_F(MixingTest, PlayingOrStoppingAHeldChannelMakesItAnOrdinaryOne) {
+    struct Case {
+        const char* name;
+        bool resumed;
+        bool play;  // else a stop
+    };
+    const Case cases[] = {
+        {"suspended, played", false, true},
+        {"suspended, stopped", false, false},
+        {"resumed, played", true, true},
+        {"resumed, stopped", true, false},
+    };
+    SoundBuffer* cut = makeSound(5 * kBlockFrames, 2, [](size_t) { return 128 + 60; });
+    SoundBuffer* next = patternSound(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mixer.playChannel(cut, 4, true);
+        mixBlock();
+        mixer.suspendChannels();
+        if (c.resumed) mixer.resumeChannels();
+        ASSERT_TRUE(mixer.isChannelBusy(4));
+        if (c.play) {
+            mixer.playChannel(next, 4, false);
+        } else {
+            mixer.stopChannel(4);
+        }
+        EXPECT_EQ(cut->count, 1);
+        EXPECT_EQ(mixer.isChannelBusy(4), c.play);
+        const std::vector<uint8_t> out = mixBlock();
+        EXPECT_EQ(mixed, c.play);
+        if (c.play) {
+            EXPECT_EQ(out[0], patternLeft(0));
+            EXPECT_EQ(out[2 * 999 + 1], patternRight(999));
+            EXPECT_EQ(out[2 * 1000], 128);
+        }
+        EXPECT_FALSE(mixer.isChannelBusy(4));
+        // A later resume finds nothing of it to hold.
+        mixer.playChannel(next, 4, false);
+        mixer.resumeChannels();
+        EXPECT_EQ(mixBlock()[0], patternLeft(0));
+    }
+    SoundBuffer::release(cut);
+    SoundBuffer::release(next);
+}
+
+// A resume touches only the suspended channels: once they are resumed, or
+// when none is, a muted sound stays unheard and a heard one heard.
+TEST_F(MixingTest, AResumeWithNothingSuspendedChangesNothing) {
+    mixer.resumeChannels();
+    mixBlock();
+    EXPECT_FALSE(mixed);
+
+    SoundBuffer* cut = makeSound(5 * kBlockFrames, 2, [](size_t) { return 128 + 60; });
+    SoundBuffer* sound = patternSound(3 * kBlockFrames);
+    mixer.playChannel(cut, 1, false);
+    mixer.suspendChannels();
+    mixer.resumeChannels();
+    mixer.playChannel(sound, 2, false);
+    mixer.resumeChannels();
+    const std::vector<uint8_t> out = mixBlock();
+    EXPECT_EQ(out[0], patternLeft(0));
+    EXPECT_EQ(out[2 * kBlockFrames - 1], patternRight(kBlockFrames - 1));
+    EXPECT_TRUE(mixer.isChannelBusy(1));
+    EXPECT_TRUE(mixer.isChannelBusy(2));
+    mixer.stopChannel(1);
+    mixer.stopChannel(2);
+    SoundBuffer::release(cut);
+    SoundBuffer::release(sound);
+}
+
 // A plain model of the mixer's arithmetic, frame by frame: each busy
 // channel's next frame (a mono sample goes to both sides) summed, one clip
 // per output byte; a sound that ends leaves silence, a looping one starts
@@ -437,6 +603,37 @@ TEST_F(MixingThreadTest, BlocksFinishAtThePaceOfTheOutputsClock) {
     output.advance(130);  // the second, and most of the third
     ASSERT_TRUE(output.waitForWrites(4));
     EXPECT_FALSE(output.waitForWrites(5, std::chrono::milliseconds(50)));
+    mixer.close();
+    SoundBuffer::release(sound);
+}
+
+// While its only sound is suspended the thread writes nothing, however many
+// blocks the device finishes; the resume wakes it, and the sound then runs
+// out in silent blocks at the device's pace.
+TEST_F(MixingThreadTest, ASuspendedSoundLetsTheThreadSleepUntilTheResume) {
+    SoundBuffer* sound = makeSound(5 * kBlockFrames, 2, [](size_t) { return 128 + 60; });
+    mixer.playChannel(sound, 1, false);
+    ASSERT_TRUE(output.waitForWrites(2));
+    mixer.suspendChannels();
+    EXPECT_TRUE(output.completeNext());
+    EXPECT_TRUE(output.completeNext());
+    EXPECT_FALSE(output.waitForWrites(3, std::chrono::milliseconds(50)));
+    EXPECT_TRUE(mixer.isChannelBusy(1));
+
+    mixer.resumeChannels();
+    ASSERT_TRUE(output.waitForWrites(4));
+    EXPECT_TRUE(mixer.isChannelBusy(1));  // a block of it is still to mix
+    EXPECT_TRUE(output.completeNext());
+    ASSERT_TRUE(output.waitForWrites(5));
+    EXPECT_FALSE(mixer.isChannelBusy(1));  // ended with the fifth block's mixing
+    EXPECT_TRUE(output.completeNext());
+    EXPECT_FALSE(output.waitForWrites(6, std::chrono::milliseconds(50)));
+    // Two blocks heard, then the three the rest of it takes, silent.
+    const std::vector<std::vector<uint8_t>> blocks = output.written();
+    ASSERT_EQ(blocks.size(), 5u);
+    EXPECT_EQ(blocks[1], std::vector<uint8_t>(kBlockBytes, 128 + 60));
+    for (size_t b = 2; b < blocks.size(); ++b)
+        EXPECT_EQ(blocks[b], std::vector<uint8_t>(kBlockBytes, 128)) << b;
     mixer.close();
     SoundBuffer::release(sound);
 }
