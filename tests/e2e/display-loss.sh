@@ -12,6 +12,10 @@ media="$2"
 mkdir runtime
 chmod 700 runtime
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
+# Under the leak checker: D-Bus, which SDL's X11 video starts, keeps an
+# allocation of its own to the process's end, however the window closes.
+echo 'leak:libdbus-1.so' >leaks.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
 
 # name, how the display goes away, the exit code, and what the stderr line
 # says became of the display (DISPLAY stands for its name)
