@@ -181,7 +181,9 @@ std::optional<std::string> SdlDisplay::displayLost() const {
 }
 
 void SdlDisplay::show() {
-    // Nothing reaches a window that is gone.
+    // Nothing reaches a window that is gone, nor one about to be found gone
+    // by the graphics driver.
+    checkX11Connection();
     if (displayLost()) return;
     const DisplayProperties& layout = properties();
     const int32_t pixelBytes = static_cast<int32_t>((layout.bitsPerPixel + 7) / 8);

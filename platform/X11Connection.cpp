@@ -12,6 +12,7 @@ namespace {
 
 // What the handlers learn; the first loss is the one told.
 struct Watched {
+    ::Display* display = nullptr;
     ::Window window = 0;
     std::optional<std::string> loss;
 };
@@ -66,6 +67,7 @@ void watchX11Window(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    watched.display = info.info.x11.display;
     watched.window = info.info.x11.window;
     XSetIOErrorExitHandler(info.info.x11.display, keepRunning, nullptr);
     // A window destroyed from outside may give no event of SDL's own.
@@ -79,6 +81,16 @@ void noticeX11Event(const SDL_SysWMmsg& message) {
         event.xdestroywindow.window == watched.window)
         recordLoss("the window on the X display " + nameOf(event.xdestroywindow.display) +
                    " was destroyed");
+}
+
+void checkX11Connection() {
+    if (!watched.display || watched.loss) return;
+    // Reading is what finds a broken connection, and hands errors to onXError.
+    XEventsQueued(watched.display, QueuedAfterReading);
+    XEvent event;
+    if (!watched.loss &&
+        XCheckTypedWindowEvent(watched.display, watched.window, DestroyNotify, &event))
+        recordLoss("the window on the X display " + nameOf(watched.display) + " was destroyed");
 }
 
 std::optional<std::string> x11DisplayLoss() {

@@ -29,6 +29,12 @@ void watchX11Window(SDL_Window* window);
 // Looks at one of the desktop's raw events for the window's destruction.
 void noticeX11Event(const SDL_SysWMmsg& message);
 
+// Reads what the server has sent so far, so that a broken connection or the
+// window's destruction is known before anything more is drawn: a graphics
+// driver that finds them first goes on with the answers its calls did not
+// get, and may crash.
+void checkX11Connection();
+
 // What became of the display, naming it (e.g. "the connection to the X
 // display :0 broke"); none while it is there.
 std::optional<std::string> x11DisplayLoss();
