@@ -68,7 +68,7 @@ struct SdlDisplay::Window {
 
     ~Window() {
         // A lost display is left to the process's end: on a dead connection
-        // the teardown could only fail, or hang in a graphics driver.
+        // the teardown hangs (SDL waits for the server to unmap the window).
         if (x11DisplayLoss()) return;
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -181,8 +181,9 @@ std::optional<std::string> SdlDisplay::displayLost() const {
 }
 
 void SdlDisplay::show() {
-    // Nothing reaches a window that is gone, nor one about to be found gone
-    // by the graphics driver.
+    // Nothing reaches a window that is gone. What the server sent is read
+    // first: a graphics driver whose own call finds the loss goes on with
+    // the answers it did not get.
     checkX11Connection();
     if (displayLost()) return;
     const DisplayProperties& layout = properties();

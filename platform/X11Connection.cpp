@@ -28,6 +28,10 @@ void recordLoss(std::string what) {
     if (!watched.loss) watched.loss = std::move(what);
 }
 
+std::string windowDestroyed(::Display* display) {
+    return "the window on the X display " + nameOf(display) + " was destroyed";
+}
+
 // An X error that reaches here is one SDL did not wait for: most often a
 // request about the window after it was destroyed from outside. Xlib's own
 // handler would end the process unsaved; here any error ends the game as a
@@ -35,7 +39,7 @@ void recordLoss(std::string what) {
 extern "C" int onXError(::Display* display, XErrorEvent* error) {
     const bool aboutTheWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (aboutTheWindow && watched.window != 0 && error->resourceid == watched.window) {
-        recordLoss("the window on the X display " + nameOf(display) + " was destroyed");
+        recordLoss(windowDestroyed(display));
         return 0;
     }
     char text[128] = "";
@@ -45,9 +49,9 @@ extern "C" int onXError(::Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// Returning hands the connection to its exit handler (below once the window
-// is watched): Xlib then marks the connection dead, and its later calls on
-// it return at once.
+// Returning hands the connection to its exit handler: keepRunning once the
+// window is watched (before that Xlib's own, which exits). Xlib then marks
+// the connection dead, and its later calls on it return at once.
 extern "C" int onXConnectionBroken(::Display* display) {
     recordLoss("the connection to the X display " + nameOf(display) + " broke");
     return 0;
@@ -79,8 +83,7 @@ void noticeX11Event(const SDL_SysWMmsg& message) {
     const XEvent& event = message.msg.x11.event;
     if (event.type == DestroyNotify && watched.window != 0 &&
         event.xdestroywindow.window == watched.window)
-        recordLoss("the window on the X display " + nameOf(event.xdestroywindow.display) +
-                   " was destroyed");
+        recordLoss(windowDestroyed(event.xdestroywindow.display));
 }
 
 void checkX11Connection() {
@@ -90,7 +93,7 @@ void checkX11Connection() {
     XEvent event;
     if (!watched.loss &&
         XCheckTypedWindowEvent(watched.display, watched.window, DestroyNotify, &event))
-        recordLoss("the window on the X display " + nameOf(watched.display) + " was destroyed");
+        recordLoss(windowDestroyed(watched.display));
 }
 
 std::optional<std::string> x11DisplayLoss() {
