@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/X11Connection.h"
+
 namespace platform {
 
 namespace {
@@ -65,6 +67,9 @@ struct SdlDisplay::Window {
     std::vector<uint8_t> staging;  // the frame buffer in plain rows, when its pitches are not
 
     ~Window() {
+        // A lost display is left to the process's end: on a dead connection
+        // the teardown hangs (SDL waits for the server to unmap the window).
+        if (x11DisplayLoss()) return;
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -103,6 +108,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
                                              const DisplayProperties& layout) {
     // The shutdown signals belong to the program's own watch.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    takeX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         whyNot = std::string("SDL could not start its video: ") + SDL_GetError();
         return nullptr;
@@ -135,6 +141,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
     if (!window->texture) return failed("SDL could not make the window's picture");
     SDL_SetWindowMinimumSize(window->window, width, height);
     SDL_StartTextInput();
+    // Only now: the renderer may have made the window anew, under a new id.
+    watchX11Window(window->window);
     return std::unique_ptr<SdlDisplay>(new SdlDisplay(layout, std::move(window), scale));
 }
 
@@ -168,7 +176,16 @@ uint32_t SdlDisplay::windowId() const {
     return SDL_GetWindowID(window_->window);
 }
 
+std::optional<std::string> SdlDisplay::displayLost() const {
+    return x11DisplayLoss();
+}
+
 void SdlDisplay::show() {
+    // Nothing reaches a window that is gone. What the server sent is read
+    // first: a graphics driver whose own call finds the loss goes on with
+    // the answers it did not get.
+    checkX11Connection();
+    if (displayLost()) return;
     const DisplayProperties& layout = properties();
     const int32_t pixelBytes = static_cast<int32_t>((layout.bitsPerPixel + 7) / 8);
     const int32_t rowBytes = static_cast<int32_t>(layout.width) * pixelBytes;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,11 @@ class SdlDisplay final : public Display {
 
     // The window's id among the video system's windows.
     uint32_t windowId() const;
+
+    // What became of the window or its desktop when either went away from
+    // outside (the display's server ended, the window was destroyed), naming
+    // the display; none while both are there. Once lost nothing is drawn.
+    std::optional<std::string> displayLost() const;
 
   private:
     struct Window;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/SdlDisplay.h"
+#include "platform/X11Connection.h"
 
 namespace platform {
 
@@ -223,6 +224,9 @@ void SdlEventSource::pumpEvents() {
                 if (vk != 0) postMessage(keyMessage(MessageKind::kKeyUp, vk, isExtendedKey(key)));
                 break;
             }
+            case SDL_SYSWMEVENT:
+                noticeX11Event(*event.syswm.msg);
+                break;
             case SDL_TEXTINPUT:
                 if (dropNextText_) {
                     dropNextText_ = false;
@@ -234,6 +238,10 @@ void SdlEventSource::pumpEvents() {
             default:
                 break;
         }
+    }
+    if (!lossTold_ && display_.displayLost()) {
+        lossTold_ = true;
+        postMessage(plainMessage(MessageKind::kClose));
     }
 }
 

@@ -19,7 +19,8 @@ class SdlDisplay;
 //   Ctrl+= / Ctrl+-    make the window one step larger / smaller, from 1x up to
 //                      the largest scale that fits the desktop (not passed on)
 // Closing the window gives the close message (Ctrl+C, SIGTERM and the rest
-// are the shutdown signals' to report).
+// are the shutdown signals' to report), and so does the window's loss from
+// outside (see SdlDisplay::displayLost), once.
 class SdlEventSource final : public EventSource {
   public:
     explicit SdlEventSource(SdlDisplay& display) : display_(display) {}
@@ -33,6 +34,7 @@ class SdlEventSource final : public EventSource {
     SdlDisplay& display_;
     // The text that follows a Ctrl combination is not typed text.
     bool dropNextText_ = false;
+    bool lossTold_ = false;
 };
 
 // The Windows virtual key of a desktop key code (SDL's key codes), or 0 for

@@ -1,6 +1,7 @@
 #include "shell/Program.h"
 
 #include <charconv>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -148,6 +149,10 @@ int runDesktop(const std::string& title, std::ostream& errors) {
         if (instance.raiseRequested()) display->raise();
         lowMemory.check(platform::programClock().tickCount());
     });
+    // A lost display closed the window: the player learns why the game ended.
+    if (const std::optional<std::string> loss = display->displayLost())
+        errors << title << ": the display went away: " << *loss
+               << "; the game ended as when its window is closed\n";
     // The game has ended: the player learns that its board is lost.
     shell.tellUnsavedFiles();
     return shell.unsavedFiles().empty() ? code : HeadlessRunner::kBoardNotSaved;
