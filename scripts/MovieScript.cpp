@@ -142,12 +142,13 @@ void MovieScript::startMovie(HandlerArguments) {
         g.scoreBoard = defaultScoreBoard();
     } else {
         const Value saved = valueFromText(text);
+        const Value savedBoard = itemOf(saved, 2);
         g.soundOn = itemOf(saved, 1);
         std::vector<int32_t> defaultPlaces;
-        g.scoreBoard = readBackScoreBoard(itemOf(saved, 2), &defaultPlaces);
+        g.scoreBoard = readBackScoreBoard(savedBoard, &defaultPlaces);
         // What the game makes of a damaged or hand-edited file is told, for
         // the file is saved over with it at the end.
-        if (saved.ilk() != sym("list") || itemOf(saved, 2).ilk() != sym("list")) {
+        if (saved.ilk() != sym("list") || savedBoard.ilk() != sym("list")) {
             const bool soundPlays = equalsLiteral(g.soundOn, 1);
             sayOfTextFile(
                 "velmar1", "cannot read a board in ",
