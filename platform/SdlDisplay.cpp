@@ -46,6 +46,16 @@ std::string unseenDriverReason(std::string_view driver) {
            "\" video driver would play the game unseen (SDL_VIDEODRIVER=" + name + " allows that)";
 }
 
+// The bits per pixel of the desktop's screen; 0 when unknown. SDL knows no
+// format for an indexed X screen, which the X server tells.
+int32_t desktopBitsPerPixel() {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 16;  // nothing to go by
+    if (const int bits = SDL_BITSPERPIXEL(desktop.format); bits > 0) return bits;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "x11") == 0 ? x11ScreenDepth() : 0;
+}
+
 uint32_t textureFormat(const DisplayProperties& layout) {
     switch (layout.bitsPerPixel) {
         case 16:
@@ -66,15 +76,11 @@ struct SdlDisplay::Window {
     SDL_Texture* texture = nullptr;
     std::vector<uint8_t> staging;  // the frame buffer in plain rows, when its pitches are not
 
-    ~Window() {
-        // A lost display is left to the process's end: on a dead connection
-        // the teardown hangs (SDL waits for the server to unmap the window).
-        if (x11DisplayLoss()) return;
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    // No teardown: the desktop takes the window back when the process ends.
+    // SDL's own waits for the server to unmap the window, and on a
+    // connection that breaks meanwhile (the server ending as at a logout,
+    // which also ends the game) it waits for ever, holding the single
+    // instance.
 };
 
 int32_t wholeScaleToFit(int32_t areaWidth, int32_t areaHeight, uint32_t width, uint32_t height) {
@@ -104,19 +110,28 @@ bool refusesUnseenVideoDriver(std::string_view driver, const char* requested) {
     return true;
 }
 
-std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::string& whyNot,
+std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, Refusal& refusal,
+                                             EndWhileOpening endWhileOpening,
                                              const DisplayProperties& layout) {
     // The shutdown signals belong to the program's own watch.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    takeX11Errors();
+    takeX11Errors(std::move(endWhileOpening));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        whyNot = std::string("SDL could not start its video: ") + SDL_GetError();
+        refusal.why = std::string("SDL could not start its video: ") + SDL_GetError();
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && refusesUnseenVideoDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
-        whyNot = unseenDriverReason(driver);
+        refusal.why = unseenDriverReason(driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    // SDL finds no way to draw on such a screen, and would only say that.
+    if (const int32_t bits = desktopBitsPerPixel(); bits < 16) {
+        refusal.why = bits > 0 ? "the desktop's screen has " + std::to_string(bits) +
+                                     " bits per pixel, and the game needs 16 or more"
+                               : "the desktop's screen has no pixel format the game can draw in";
+        refusal.screenTooShallow = true;
         return nullptr;
     }
     auto window = std::make_unique<Window>();
@@ -124,12 +139,13 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, std::stri
     const auto width = static_cast<int>(layout.width);
     const auto height = static_cast<int>(layout.height);
     const auto failed = [&](const char* what) {
-        whyNot = std::string(what) + ": " + SDL_GetError();
+        refusal.why = std::string(what) + ": " + SDL_GetError();
         return nullptr;
     };
     window->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       width * scale, height * scale, SDL_WINDOW_RESIZABLE);
     if (!window->window) return failed("SDL could not make the window");
+    guardX11Opening(window->window);
     window->renderer = SDL_CreateRenderer(window->window, -1, 0);
     if (!window->renderer) return failed("SDL could not draw in the window");
     // Whole factors, nearest neighbour; the mouse arrives in display pixels.
@@ -160,6 +176,7 @@ int32_t SdlDisplay::largestScale() const {
 }
 
 void SdlDisplay::setScale(int32_t scale) {
+    if (displayLost()) return;
     scale_ = std::clamp(scale, 1, largestScale());
     const DisplayProperties& layout = properties();
     SDL_SetWindowSize(window_->window, static_cast<int>(layout.width) * scale_,
@@ -168,6 +185,8 @@ void SdlDisplay::setScale(int32_t scale) {
 }
 
 void SdlDisplay::raise() {
+    // Restoring a minimised window waits for the server to map it.
+    if (displayLost()) return;
     SDL_RestoreWindow(window_->window);
     SDL_RaiseWindow(window_->window);
 }
@@ -177,6 +196,7 @@ uint32_t SdlDisplay::windowId() const {
 }
 
 std::optional<std::string> SdlDisplay::displayLost() const {
+    checkX11Connection();
     return x11DisplayLoss();
 }
 
@@ -184,7 +204,6 @@ void SdlDisplay::show() {
     // Nothing reaches a window that is gone. What the server sent is read
     // first: a graphics driver whose own call finds the loss goes on with
     // the answers it did not get.
-    checkX11Connection();
     if (displayLost()) return;
     const DisplayProperties& layout = properties();
     const int32_t pixelBytes = static_cast<int32_t>((layout.bitsPerPixel + 7) / 8);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/Display.h"
+#include "platform/X11Connection.h"
 
 namespace platform {
 
@@ -18,13 +19,25 @@ namespace platform {
 // and the largest.
 class SdlDisplay final : public Display {
   public:
+    // Why no window could be opened.
+    struct Refusal {
+        std::string why;
+        // The desktop's screen has fewer colours than the game draws with
+        // (fewer than 16 bits per pixel).
+        bool screenTooShallow = false;
+    };
+
     // A window titled title (UTF-8) showing a display of that layout; null
-    // when no window can be opened here, with why in whyNot. SDL's video
+    // when no window can be opened here, with why in refusal. SDL's video
     // drivers that show nothing are refused (refusesUnseenVideoDriver) unless
     // SDL_VIDEODRIVER names them: without a desktop the game would play
-    // unseen.
-    static std::unique_ptr<SdlDisplay> open(const std::string& title, std::string& whyNot,
+    // unseen. An X display that goes away before the window is made ends
+    // the process as endWhileOpening says (see takeX11Errors).
+    static std::unique_ptr<SdlDisplay> open(const std::string& title, Refusal& refusal,
+                                            EndWhileOpening endWhileOpening = {},
                                             const DisplayProperties& layout = kVirtualScreen);
+    // The window and the video system are left to the process's end (see
+    // the .cpp), so there is one display for the process.
     ~SdlDisplay() override;
 
     int32_t scale() const { return scale_; }
@@ -43,7 +56,9 @@ class SdlDisplay final : public Display {
 
     // What became of the window or its desktop when either went away from
     // outside (the display's server ended, the window was destroyed), naming
-    // the display; none while both are there. Once lost nothing is drawn.
+    // the display; none while both are there. Reads what the desktop has
+    // sent first, so a loss before the call is known. Once lost nothing is
+    // drawn.
     std::optional<std::string> displayLost() const;
 
   private:

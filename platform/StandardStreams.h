@@ -2,11 +2,11 @@
 
 namespace platform {
 
-// The standard streams of a headless run, which writes its trace and its
-// messages to whatever its caller gave it: a pipe whose reader has gone, a
-// full device, or no stream at all. Each of these must be a failed write,
-// which the run reports, and never the end of the program before the game
-// has saved its board.
+// The standard streams, the trace's and the messages' way out, are whatever
+// the program's caller gave it: a pipe whose reader has gone, a full device,
+// or no stream at all (as some launchers start desktop programs).
+// Each of these must be a failed write, which a headless run reports, and
+// never the end of the program before the game has saved its board.
 
 // SIGPIPE is ignored from now on: a write into a pipe without a reader fails
 // with EPIPE instead.

@@ -3,18 +3,37 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <utility>
 
 namespace platform {
 
 namespace {
 
+// The signals a graphics driver's crash raises.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS};
+
+// While the window is being made: how the process ends if the display goes.
+struct Opening {
+    EndWhileOpening end;
+    // Made ahead for the fault handler, which can only write it.
+    std::string brokenLine;
+    int connection = -1;
+    struct sigaction before[std::size(kFaults)] = {};
+    bool guarding = false;
+};
+
 // What the handlers learn; the first loss is the one told.
 struct Watched {
     ::Display* display = nullptr;
     ::Window window = 0;
     std::optional<std::string> loss;
+    std::optional<Opening> opening;  // until the window is watched
 };
 
 Watched watched;
@@ -24,12 +43,54 @@ std::string nameOf(::Display* display) {
     return name && *name ? std::string(name) : std::string("(unnamed)");
 }
 
+std::string connectionBroken(::Display* display) {
+    return "the connection to the X display " + nameOf(display) + " broke";
+}
+
 void recordLoss(std::string what) {
     if (!watched.loss) watched.loss = std::move(what);
 }
 
 std::string windowDestroyed(::Display* display) {
     return "the window on the X display " + nameOf(display) + " was destroyed";
+}
+
+// Only what a signal handler may call: the line is written as far as it goes.
+[[noreturn]] void endOpening(const std::string& line, int exitCode) {
+    const char* rest = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, rest, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        rest += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    ::_exit(exitCode);
+}
+
+// The server has closed the connection: the stream ends, or fails.
+bool connectionClosed(int connection) {
+    char byte;
+    const ssize_t peeked = ::recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+void restoreFaultActions(const Opening& opening) {
+    for (std::size_t i = 0; i < std::size(kFaults); ++i)
+        ::sigaction(kFaults[i], &opening.before[i], nullptr);
+}
+
+// A crash while the window is being made, on a connection the server has
+// closed, is the display's loss. Any other goes on as it would have: with the
+// earlier actions back, the faulting instruction runs again and raises it
+// anew.
+extern "C" void onFaultWhileOpening(int) {
+    const Opening& opening = *watched.opening;
+    const int saved = errno;
+    if (connectionClosed(opening.connection)) endOpening(opening.brokenLine, opening.end.exitCode);
+    restoreFaultActions(opening);
+    errno = saved;
 }
 
 // An X error that reaches here is one SDL did not wait for: most often a
@@ -50,30 +111,64 @@ extern "C" int onXError(::Display* display, XErrorEvent* error) {
 }
 
 // Returning hands the connection to its exit handler: keepRunning once the
-// window is watched (before that Xlib's own, which exits). Xlib then marks
-// the connection dead, and its later calls on it return at once.
+// window is watched. Xlib then marks the connection dead, and its later calls
+// on it return at once. Before that the exit handler is Xlib's own, which
+// exits unsaid, so the process ends here.
 extern "C" int onXConnectionBroken(::Display* display) {
-    recordLoss("the connection to the X display " + nameOf(display) + " broke");
+    const std::string what = connectionBroken(display);
+    recordLoss(what);
+    if (watched.opening && watched.opening->end.line)
+        endOpening(watched.opening->end.line(what), watched.opening->end.exitCode);
     return 0;
 }
 
 extern "C" void keepRunning(::Display*, void*) {}
 
+::Display* x11DisplayOf(SDL_Window* window, ::Window* id = nullptr) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    if (id) *id = info.info.x11.window;
+    return info.info.x11.display;
+}
+
 }  // namespace
 
-void takeX11Errors() {
+void takeX11Errors(EndWhileOpening end) {
+    if (watched.opening && watched.opening->guarding) restoreFaultActions(*watched.opening);
     watched = Watched{};
+    watched.opening.emplace();
+    watched.opening->end = std::move(end);
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXConnectionBroken);
 }
 
+void guardX11Opening(SDL_Window* window) {
+    ::Display* display = x11DisplayOf(window);
+    if (!display || !watched.opening || watched.opening->guarding || !watched.opening->end.line)
+        return;
+    Opening& opening = *watched.opening;
+    opening.brokenLine = opening.end.line(connectionBroken(display));
+    opening.connection = ConnectionNumber(display);
+    struct sigaction action = {};
+    action.sa_handler = onFaultWhileOpening;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kFaults); ++i)
+        ::sigaction(kFaults[i], &action, &opening.before[i]);
+    opening.guarding = true;
+}
+
 void watchX11Window(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    watched.display = info.info.x11.display;
-    watched.window = info.info.x11.window;
-    XSetIOErrorExitHandler(info.info.x11.display, keepRunning, nullptr);
+    if (watched.opening) {
+        if (watched.opening->guarding) restoreFaultActions(*watched.opening);
+        watched.opening.reset();
+    }
+    ::Window id = 0;
+    ::Display* display = x11DisplayOf(window, &id);
+    if (!display) return;
+    watched.display = display;
+    watched.window = id;
+    XSetIOErrorExitHandler(display, keepRunning, nullptr);
     // A window destroyed from outside may give no event of SDL's own.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -94,6 +189,14 @@ void checkX11Connection() {
     if (!watched.loss &&
         XCheckTypedWindowEvent(watched.display, watched.window, DestroyNotify, &event))
         recordLoss(windowDestroyed(watched.display));
+}
+
+int x11ScreenDepth() {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const int depth = DefaultDepth(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    return depth;
 }
 
 std::optional<std::string> x11DisplayLoss() {

@@ -40,6 +40,11 @@ std::string titleOf(std::string_view path) {
     return path.empty() ? std::string("orvel") : std::string(path);
 }
 
+std::string lostDuringStartUp(const std::string& title, const std::string& what) {
+    return title + ": the display went away during start-up: " + what +
+           "; the game did not start\n";
+}
+
 DefaultKeys deviceDefaultKeys() {
     const platform::GameKeys keys = platform::defaultGameKeys();
     return {keys.vkA, keys.vkB, keys.vkC, keys.vkStart};
@@ -113,11 +118,15 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     // Before the window or the run: a signal during the start-up still ends it.
     platform::watchShutdownSignals();
+    // Before anything is opened, so that no file or connection takes the
+    // number of a closed stream: a line meant for stderr would land in it (in
+    // the window, in the X connection, which it breaks). A trace that cannot
+    // be written fails a headless run (see HeadlessRunner), but neither a
+    // closed pipe nor a closed stream may end the game unsaved.
+    platform::ignoreBrokenPipes();
+    const bool outputClosed = platform::coverClosedStandardStreams();
     if (const auto* options = std::get_if<HeadlessOptions>(&line)) {
-        // A trace that cannot be written fails the run (see HeadlessRunner),
-        // but neither a closed pipe nor a closed stdout may end it unsaved.
-        platform::ignoreBrokenPipes();
-        if (platform::coverClosedStandardStreams()) out.setstate(std::ios::badbit);
+        if (outputClosed) out.setstate(std::ios::badbit);
         HeadlessRunner runner(*options, out, errors);
         return runner.run();
     }
@@ -131,17 +140,30 @@ int runDesktop(const std::string& title, std::ostream& errors) {
         instance.askFirstToRaise();
         return 0;
     }
-    std::string whyNot;
-    std::unique_ptr<platform::SdlDisplay> display = platform::SdlDisplay::open(title, whyNot);
+    platform::SdlMessageBoxes boxes;
+    const platform::ScopedMessageBoxes boxesInstalled(boxes);
+    // Lost before the window is made, the display ends the program at once;
+    // the game has not started, so there is nothing to save.
+    const platform::EndWhileOpening endWhileOpening{
+        .line = [&](const std::string& what) { return lostDuringStartUp(title, what); },
+        .exitCode = HeadlessRunner::kStartFailed};
+    platform::SdlDisplay::Refusal refusal;
+    std::unique_ptr<platform::SdlDisplay> display =
+        platform::SdlDisplay::open(title, refusal, endWhileOpening);
     if (!display) {
-        errors << title << ": no window can be opened here: " << whyNot << '\n';
+        errors << title << ": no window can be opened here: " << refusal.why << '\n';
+        if (refusal.screenTooShallow)
+            platform::showMessageBox({.text = HostShell::kDepthMessage, .caption = u""});
         return HeadlessRunner::kStartFailed;
     }
     platform::SdlEventSource events(*display);
-    platform::SdlMessageBoxes boxes;
-    const platform::ScopedMessageBoxes boxesInstalled(boxes);
     HostShell shell(*display, events, deviceDefaultKeys());
-    if (!shell.start()) return HeadlessRunner::kStartFailed;
+    if (!shell.start()) {
+        // As while the missing media's box was shown, which ends with it.
+        if (const std::optional<std::string> loss = display->displayLost())
+            errors << lostDuringStartUp(title, *loss);
+        return HeadlessRunner::kStartFailed;
+    }
     platform::LowMemoryWatcher lowMemory(events);
     const int32_t code = shell.run([&] {
         if (platform::shutdownRequested())

@@ -143,9 +143,9 @@ TEST(SdlDisplay, RefusesADriverThatShowsNothingUnlessSdlVideoDriverNamesIt) {
 
 TEST(SdlDisplay, OpensUnderTheDummyVideoDriverAndPresentsAFrame) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::string whyNot;
-    std::unique_ptr<SdlDisplay> display = SdlDisplay::open("Orvel test", whyNot);
-    ASSERT_NE(display, nullptr) << whyNot;
+    SdlDisplay::Refusal refusal;
+    std::unique_ptr<SdlDisplay> display = SdlDisplay::open("Orvel test", refusal);
+    ASSERT_NE(display, nullptr) << refusal.why;
     // The dummy driver's desktop is 1024 x 768: 2x fits, with room for the
     // window's frame, and the scale keys stop there.
     EXPECT_EQ(display->largestScale(), 2);
