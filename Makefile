@@ -15,7 +15,8 @@ PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev
             libbenchmark-dev zlib1g-dev libpixman-1-dev clang-format \
             libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core \
             libsdl2-dev libvorbisidec-dev libvorbis-dev libstb-dev libcairo2-dev \
-            clang libclang-rt-14-dev python3 libx11-dev xvfb xdotool x11-utils xfonts-base
+            clang libclang-rt-14-dev python3 libx11-dev xvfb xdotool x11-utils xfonts-base \
+            imagemagick
 
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
