@@ -28,6 +28,18 @@ if ! out="$(python3 "$check" layout.json scripts)"; then
     exit 1
 fi
 
+# A folder without scripts is refused, the generated one and other files
+# being none: its check would pass on nothing.
+mkdir none
+printf 'at 0 tap 1 1\n' >none/whole-test.txt
+printf '# tap: title\nat 0 tap 1 1\n' >none/taps.md
+if out="$(python3 "$check" layout.json none 2>&1)"; then
+    echo "a folder without scripts passed: $out"
+    exit 1
+fi
+refusal='none holds no scripts (*.txt but whole-test.txt): nothing to check'
+[[ "$out" == "$refusal" ]] || { echo "missing: $refusal"; echo "got: $out"; exit 1; }
+
 printf '# tap: menu.test\nat 0 tap 120 147\nat 10 tap 120 128\n# tap: title\nat 20 tap 231 9\n' \
     >scripts/off.txt
 printf '# down: menu.test\nat 0 tap 120 128\n# tap: menu.tset\nat 10 tap 120 128\n# tap: title\n\nat 20 tap 1 1\n# up: title\n' \

@@ -12,7 +12,8 @@ the soak test taps by too: a button's middle, or where it reaches past the menu'
 lies under it. A script a run writes (whole-test.txt, made from the layout) is left to its own
 check.
 
-Usage: check-script-taps.py LAYOUT FOLDER: every FOLDER/*.txt but whole-test.txt.
+Usage: check-script-taps.py LAYOUT FOLDER: every FOLDER/*.txt but whole-test.txt, of which there
+must be one at least.
 """
 import json
 import os
@@ -94,8 +95,11 @@ def main():
     with open(layout_path) as f:
         buttons = json.load(f)["buttons"]
     names = sorted(n for n in os.listdir(folder) if n.endswith(".txt") and n not in GENERATED)
+    # A folder without scripts (a wrong path, the scripts moved away) would
+    # pass with nothing checked.
     if not names:
-        sys.exit(f"no scripts in {folder}")
+        sys.exit(f"{folder} holds no scripts (*.txt but {', '.join(sorted(GENERATED))}): "
+                 "nothing to check")
     faults = []
     for name in names:
         faults += check(name, lines_of(os.path.join(folder, name)), buttons)
