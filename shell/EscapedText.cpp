@@ -4,6 +4,12 @@
 
 namespace {
 
+// The bytes Windows-1252 leaves undefined: the trace's UTF-8 keeps them as
+// U+0081 and so on, C1 controls that a terminal acts on (OSC, DCS).
+bool undefinedInWindows1252(unsigned char byte) {
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
 // The text escaped as escapedText does, and bytes from 0x80 up as \xHH too
 // unless highBytesRaw.
 std::string escaped(std::string_view text, bool highBytesRaw) {
@@ -24,7 +30,8 @@ std::string escaped(std::string_view text, bool highBytesRaw) {
                 escaped += "\\n";
                 break;
             default:
-                if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !highBytesRaw)) {
+                if (byte < 0x20 || byte == 0x7F || undefinedInWindows1252(byte) ||
+                    (byte >= 0x80 && !highBytesRaw)) {
                     char code[5];
                     std::snprintf(code, sizeof code, "\\x%02X", byte);
                     escaped += code;

@@ -5,9 +5,11 @@
 #include <string_view>
 
 // Text from outside (a field's text in the trace) shown on one line of the
-// headless run's output: quotes, backslashes, control characters and DEL
-// escaped as \", \\, \r, \n and \xHH, every other byte as it is (the trace
-// turns it into UTF-8 from the movie's 8-bit text).
+// headless run's output: quotes, backslashes, control characters, DEL and
+// the five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D, C1 controls once in UTF-8) escaped as \", \\, \r, \n and \xHH,
+// every other byte as it is (the trace turns it into UTF-8 from the movie's
+// 8-bit text).
 std::string escapedText(std::string_view text);
 
 // The escaped text of at most the first kEchoedCharacters characters (UTF-8,

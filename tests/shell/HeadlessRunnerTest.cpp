@@ -406,6 +406,26 @@ TEST(HeadlessRunnerTest, AShotsPathIsQuotedEscapedInItsErrorLine) {
     EXPECT_EQ(run.errors.find('\x01'), std::string::npos) << run.errors;
 }
 
+// A name from a hand-edited board reaches the trace without anything a
+// terminal acts on: the bytes Windows-1252 leaves undefined would be C1
+// controls in UTF-8.
+TEST(HeadlessRunnerTest, ABoardsNameReachesTheTraceWithoutTerminalControls) {
+    platform::TemporaryFolder folder;
+    writeFile(folder.path() + "velmar1.txt",
+              "[1, [[#score: 9999, #name: \"A\x9D]\x81\x8D\x8F\x90\x8E\"]]]");
+    // The title, the menu, the board.
+    const RunResult run =
+        runScript({.script = "at 3500 tap 120 160\nat 4500 tap 120 208\nat 5500 quit\n",
+                   .options = {.trace = true, .boardFolder = folder.path(), .seed = 5},
+                   .mediaFolder = mediaFolder()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.trace.find(" field hi_name=\"A\\x9D]\\x81\\x8D\\x8F\\x90\xC5\xBD\\rVELMAR\\r"),
+              std::string::npos)
+        << run.trace;
+    for (const char* c1 : {"\xC2\x81", "\xC2\x8D", "\xC2\x8F", "\xC2\x90", "\xC2\x9D"})
+        EXPECT_EQ(run.trace.find(c1), std::string::npos) << run.trace;
+}
+
 // A trace that takes its first bytes, then fails: a reader that has gone
 // (`--trace | head -1`), a full disk.
 class TraceTaking final : public std::streambuf {
