@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "host/EscapedText.h"
 #include "platform/Clock.h"
 #include "platform/LowMemoryWatcher.h"
 #include "platform/MessageBox.h"
@@ -85,11 +86,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                     std::from_chars(number.data(), number.data() + number.size(), seed);
                 if (error != std::errc() || end != number.data() + number.size())
                     return usageError("--seed needs a number from 0 to 4294967295: " +
-                                      std::string(number));
+                                      echoedText(number));
                 options.seed = seed;
             }
         } else {
-            return usageError("unknown argument: " + std::string(argument));
+            return usageError("unknown argument: " + echoedText(argument));
         }
     }
     if (!headless) {

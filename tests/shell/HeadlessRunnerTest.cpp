@@ -406,6 +406,64 @@ TEST(HeadlessRunnerTest, AShotsPathIsQuotedEscapedInItsErrorLine) {
     EXPECT_EQ(run.errors.find('\x01'), std::string::npos) << run.errors;
 }
 
+// A path given on the command line reaches the terminal as plain
+// characters in every line that names it, the board's own path too: each
+// control and each byte outside printable ASCII is \xHH.
+TEST(HeadlessRunnerTest, PathsFromOutsideAreQuotedEscapedInTheirLines) {
+    const std::string odd = "b\x1B[31m\x9D";
+    const std::string shown = "b\\x1B[31m\\x9D";
+    {
+        const RunResult run = runScript({.options = {.scriptFile = "/nonexistent/" + odd}});
+        EXPECT_EQ(run.exitCode, HeadlessRunner::kBadScript);
+        EXPECT_EQ(run.errors, "cannot read the script /nonexistent/" + shown + "\n");
+    }
+    {
+        platform::TemporaryFolder folder;
+        writeFile(folder.path() + "file", "");
+        const RunResult run = runScript(quitFromTitle(folder.path() + "file/" + odd));
+        EXPECT_EQ(run.exitCode, HeadlessRunner::kBadScript);
+        EXPECT_EQ(run.errors,
+                  "cannot make the board folder " + folder.path() + "file/" + shown + "\n");
+    }
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& board)> make;
+        std::string said;  // after the board's path
+        // Spoils the folder once the board has been read.
+        std::function<void(const std::string& board)> spoil{};
+    };
+    const Case cases[] = {
+        {"no board", [](const std::string& board) { writeFile(board, "garbage"); },
+         ": the default board is played"},
+        {"a board in part", [](const std::string& board) { writeFile(board, "[1, []]"); },
+         " is read only in part"},
+        {"a folder in the board's place",
+         [](const std::string& board) { std::filesystem::create_directory(board); }, " ("},
+        {"the folder gone", [](const std::string&) {}, ": ",
+         [](const std::string& board) {
+             std::filesystem::remove_all(board.substr(0, board.rfind('/')));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TemporaryFolder folder;
+        const std::string boardFolder = folder.path() + odd + "/";
+        std::filesystem::create_directory(boardFolder);
+        const std::string board = boardFolder + "velmar1.txt";
+        c.make(board);
+        platform::DebugOutputCapture output;
+        HeadlessTestRun setup = quitFromTitle(boardFolder);
+        setup.afterPass = [&](uint32_t ms) {
+            if (ms == 4000 && c.spoil) c.spoil(board);
+        };
+        runScript(setup);
+        const std::string text = output.text();
+        EXPECT_NE(text.find(folder.path() + shown + "/velmar1.txt" + c.said), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
+    }
+}
+
 // A name from a hand-edited board reaches the trace without anything a
 // terminal acts on: the bytes Windows-1252 leaves undefined would be C1
 // controls in UTF-8.

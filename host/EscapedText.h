@@ -12,11 +12,15 @@
 // 8-bit text).
 std::string escapedText(std::string_view text);
 
-// The escaped text of at most the first kEchoedCharacters characters (UTF-8,
-// of at most four bytes each), with "..." after it when the text goes on:
-// what a message quotes of a line that may be of any length. Here every byte
-// outside printable ASCII is \xHH too: a line that is not text (or carries a
-// terminal's controls, a right-to-left override) reaches the terminal as
-// plain characters.
+// The text escaped as escapedText escapes it, and every other byte outside
+// printable ASCII as \xHH too: what a message quotes of text from outside (a
+// path, an argument of the command line), so that text that is not text (or
+// carries a terminal's controls, a right-to-left override) reaches the
+// terminal as plain characters.
+std::string printableText(std::string_view text);
+
+// The printable text of at most the first kEchoedCharacters characters
+// (UTF-8, of at most four bytes each), with "..." after it when the text
+// goes on: what a message quotes of a line that may be of any length.
 inline constexpr std::size_t kEchoedCharacters = 80;
 std::string echoedText(std::string_view text);

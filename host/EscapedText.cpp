@@ -1,4 +1,4 @@
-#include "shell/EscapedText.h"
+#include "host/EscapedText.h"
 
 #include <cstdio>
 
@@ -49,6 +49,10 @@ std::string escapedText(std::string_view text) {
     return escaped(text, true);
 }
 
+std::string printableText(std::string_view text) {
+    return escaped(text, false);
+}
+
 std::string echoedText(std::string_view text) {
     std::size_t characters = 0;
     std::size_t end = 0;
@@ -59,7 +63,7 @@ std::string echoedText(std::string_view text) {
         if (characters == kEchoedCharacters) break;
         ++characters;
     }
-    std::string echo = escaped(text.substr(0, end), false);
+    std::string echo = printableText(text.substr(0, end));
     if (end < text.size()) echo += "...";
     return echo;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/EscapedText.h"
+#include "host/EscapedText.h"
 
 namespace {
 
@@ -51,6 +51,14 @@ TEST(EscapedTextTest, AQuotedLineEscapesEveryByteOutsidePrintableAscii) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(echoedText(c.text), c.echoed) << c.echoed;
+}
+
+// A path is quoted whole: cut short, it would name another file.
+TEST(EscapedTextTest, APathIsPrintableWhole) {
+    const std::string folder(100, 'f');
+    EXPECT_EQ(printableText("/" + folder + "/\x1B\xC3\xA9/velmar1.txt"),
+              "/" + folder + "/\\x1B\\xC3\\xA9/velmar1.txt");
+    EXPECT_EQ(echoedText(folder + "g"), folder.substr(0, kEchoedCharacters) + "...");
 }
 
 }  // namespace
