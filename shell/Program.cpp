@@ -24,6 +24,8 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kWhatTheFormsDo =
     "Without arguments the game plays in a window. With --headless it plays a script of\n"
     "timed steps without a window or a sound device, for tests and tools.";
+// The code of output that could not be written whole, as for the trace.
+constexpr int kUsageNotWritten = HeadlessRunner::kTraceNotWritten;
 
 // The window class the single-instance lock is named after, with the title.
 constexpr std::string_view kWindowClass = "OrvelPlayerWinClass";
@@ -109,7 +111,12 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return HeadlessRunner::kBadScript;
     }
     if (std::holds_alternative<HelpRequest>(line)) {
-        out << kUsage << '\n' << kWhatTheFormsDo << '\n';
+        // Help that never reached its reader (stdout closed, a full disk)
+        // was not given: a script asking for it learns so.
+        if (!(out << kUsage << '\n' << kWhatTheFormsDo << '\n').flush()) {
+            errors << "cannot write the usage\n";
+            return kUsageNotWritten;
+        }
         return 0;
     }
     // Before the window or the run: a signal during the start-up still ends it.
