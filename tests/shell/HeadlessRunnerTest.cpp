@@ -122,6 +122,19 @@ TEST(HeadlessRunnerTest, TapsAndKeysWhileAwayDoNotReachTheGame) {
     EXPECT_GT(run.trace.find(" label=menu\n"), click) << run.trace;
 }
 
+// Away, the loop takes a pass every 100 ms from the blur: the focus acts at
+// the next one, and a tap timed between the two with it, after the focus.
+TEST(HeadlessRunnerTest, AFocusActsAtTheNextPassOfTheLoopAway) {
+    platform::TemporaryFolder board;
+    const RunResult run =
+        runScript({.script = "at 3500 blur\nat 3650 focus\nat 3670 tap 120 160\nat 4500 quit\n",
+                   .options = {.trace = true, .boardFolder = board.path(), .seed = 5},
+                   .mediaFolder = mediaFolder()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.trace.find("t=3700 sound channel=3 member=buttom_sound\n"), std::string::npos)
+        << run.trace;
+}
+
 TEST(HeadlessRunnerTest, ABadScriptStopsBeforeAnythingRuns) {
     const RunResult unknown =
         runScript({.script = "at 0 tap 1 2\nat 5 key f13\n", .options = {.trace = true}});
