@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Movie.h"
+#include "host/EscapedText.h"
 #include "platform/DebuggerOutput.h"
 #include "platform/Files.h"
 #include "platform/ProgramFolder.h"
@@ -57,7 +58,7 @@ Value Movie::readTextFile(const Value& name) {
         // Saving over it later would lose what the user keeps there.
         if (std::ranges::find(unreadableFiles_, *path) == unreadableFiles_.end()) {
             unreadableFiles_.push_back(*path);
-            platform::writeDebuggerOutput("cannot read " + *path + " (" +
+            platform::writeDebuggerOutput("cannot read " + printableText(*path) + " (" +
                                           platform::fileErrorText(read.error) +
                                           "): it is left as it is and not saved over\n");
         }
@@ -94,7 +95,7 @@ void Movie::writeTextFile(const Value& name, const Value& text) {
 }
 
 void Movie::keepUnsaved(const std::string& path, const std::string& reason) {
-    platform::writeDebuggerOutput("cannot save " + path + ": " + reason + "\n");
+    platform::writeDebuggerOutput("cannot save " + printableText(path) + ": " + reason + "\n");
     const auto known = std::ranges::find(unsavedFiles_, path, &UnsavedFile::path);
     if (known == unsavedFiles_.end()) {
         unsavedFiles_.push_back({path, reason});

@@ -75,6 +75,15 @@ Value savedSoundSwitch(const Value& soundOn) {
     return equalsLiteral(soundOn, 1) ? literal(1) : literal(0);
 }
 
+// The sound switch as the saved file writes it, an item of its list: "1"
+// quoted, #on with its #.
+std::string savedSoundSwitchText(const Value& soundOn) {
+    const Value saved = stringOf(newList(savedSoundSwitch(soundOn)));
+    if (saved.ilk() != sym("string")) return "";
+    const std::string_view list = saved.as<String>()->view();
+    return std::string(list.substr(1, list.size() - 2));
+}
+
 // "1", "1 to 10", "1, 3 and 5 to 10": the places, in ascending order.
 std::string placesText(const std::vector<int32_t>& places) {
     std::vector<std::string> runs;
@@ -90,6 +99,37 @@ std::string placesText(const std::vector<int32_t>& places) {
     for (std::size_t i = 0; i < runs.size(); ++i)
         text += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
     return text;
+}
+
+// Says what the game makes of a damaged or hand-edited board file, for the
+// file is saved over with it at the end.
+void tellBoardRead(const Value& saved, const Value& savedBoard, const Value& soundOn,
+                   const std::vector<int32_t>& defaultPlaces) {
+    const std::string sound = equalsLiteral(soundOn, 1) ? "on" : "off";
+    const std::string soundSwitch = savedSoundSwitchText(soundOn);
+    const std::string defaultsAt =
+        std::string(defaultPlaces.size() == 1 ? "place " : "places ") + placesText(defaultPlaces);
+    if (saved.ilk() == sym("list") && savedBoard.ilk() == sym("list")) {
+        if (!defaultPlaces.empty())
+            sayOfTextFile(
+                "velmar1", "the board in ",
+                " is read only in part: the default entries are played and saved at " + defaultsAt);
+        return;
+    }
+    if (defaultPlaces.size() == kBoardShown) {
+        sayOfTextFile("velmar1", "cannot read a board in ",
+                      ": the default board is played, with the sound " + sound +
+                          ", and saved over it with the sound switch " + soundSwitch);
+        return;
+    }
+    // Entries came from what is no list: a property list, the file's or the
+    // board's, whose values are read by position as a list's items are.
+    sayOfTextFile(
+        "velmar1", "the board in ",
+        " is read from a property list: its entries are played, with " +
+            (defaultPlaces.empty() ? "" : "the default entries at " + defaultsAt + " and ") +
+            "the sound " + sound + ", and saved over it as a list with the sound switch " +
+            soundSwitch);
 }
 
 }  // namespace
@@ -146,21 +186,7 @@ void MovieScript::startMovie(HandlerArguments) {
         g.soundOn = itemOf(saved, 1);
         std::vector<int32_t> defaultPlaces;
         g.scoreBoard = readBackScoreBoard(savedBoard, &defaultPlaces);
-        // What the game makes of a damaged or hand-edited file is told, for
-        // the file is saved over with it at the end.
-        if (saved.ilk() != sym("list") || savedBoard.ilk() != sym("list")) {
-            const bool soundPlays = equalsLiteral(g.soundOn, 1);
-            sayOfTextFile(
-                "velmar1", "cannot read a board in ",
-                std::string(": the default board is played, with the sound ") +
-                    (soundPlays ? "on" : "off") + ", and saved over it with the sound switch " +
-                    std::string(stringOf(savedSoundSwitch(g.soundOn)).as<String>()->view()));
-        } else if (!defaultPlaces.empty()) {
-            sayOfTextFile("velmar1", "the board in ",
-                          " is read only in part: the default entries are played and saved at " +
-                              std::string(defaultPlaces.size() == 1 ? "place " : "places ") +
-                              placesText(defaultPlaces));
-        }
+        tellBoardRead(saved, savedBoard, g.soundOn, defaultPlaces);
     }
     setFieldText("sign_name", literal(""));
 }

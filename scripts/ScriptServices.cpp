@@ -12,6 +12,7 @@
 #include "engine/Movie.h"
 #include "engine/SoundMember.h"
 #include "engine/SpriteRef.h"
+#include "host/EscapedText.h"
 #include "moviedata/MovieLayout.h"
 #include "moviedata/MovieSymbolIds.h"
 #include "platform/DebuggerOutput.h"
@@ -281,7 +282,8 @@ void writeTextFile(MovieConstant name, const Value& text) {
 void sayOfTextFile(MovieConstant name, std::string_view before, std::string_view after) {
     const std::optional<std::string> path = Movie::textFilePath(literal(name));
     if (!path) return;
-    platform::writeDebuggerOutput(std::string(before) + *path + std::string(after) + "\n");
+    platform::writeDebuggerOutput(std::string(before) + printableText(*path) + std::string(after) +
+                                  "\n");
 }
 
 Value valueFromText(const Value& text) {

@@ -9,6 +9,7 @@
 #include "engine/Member.h"
 #include "engine/Movie.h"
 #include "engine/MovieObserver.h"
+#include "host/EscapedText.h"
 #include "host/HostSystem.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -20,7 +21,6 @@
 #include "platform/ShutdownSignals.h"
 #include "platform/WaveOutput.h"
 #include "platform/Windows1252.h"
-#include "shell/EscapedText.h"
 #include "shell/HeadlessScript.h"
 #include "shell/HostShell.h"
 #include "sound/SoundMixer.h"
@@ -217,7 +217,7 @@ int HeadlessRunner::run() {
     const std::optional<std::string> text =
         platform::readWholeFile(options_.scriptFile, kMaxScriptBytes);
     if (!text) {
-        errors_ << "cannot read the script " << options_.scriptFile << '\n';
+        errors_ << "cannot read the script " << printableText(options_.scriptFile) << '\n';
         return kBadScript;
     }
     const ScriptParse parse = parseHeadlessScript(*text, &HeadlessRunner::isKeyName);
@@ -231,7 +231,8 @@ int HeadlessRunner::run() {
         std::error_code error;
         std::filesystem::create_directories(options_.boardFolder, error);
         if (!std::filesystem::is_directory(options_.boardFolder, error)) {
-            errors_ << "cannot make the board folder " << options_.boardFolder << '\n';
+            errors_ << "cannot make the board folder " << printableText(options_.boardFolder)
+                    << '\n';
             return kBadScript;
         }
     }

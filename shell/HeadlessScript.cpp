@@ -4,7 +4,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "shell/EscapedText.h"
+#include "host/EscapedText.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "host/EscapedText.h"
 #include "platform/Clock.h"
 #include "platform/LowMemoryWatcher.h"
 #include "platform/MessageBox.h"
@@ -23,6 +24,8 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kWhatTheFormsDo =
     "Without arguments the game plays in a window. With --headless it plays a script of\n"
     "timed steps without a window or a sound device, for tests and tools.";
+// The code of output that could not be written whole, as for the trace.
+constexpr int kUsageNotWritten = HeadlessRunner::kTraceNotWritten;
 
 // The window class the single-instance lock is named after, with the title.
 constexpr std::string_view kWindowClass = "OrvelPlayerWinClass";
@@ -90,11 +93,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                     std::from_chars(number.data(), number.data() + number.size(), seed);
                 if (error != std::errc() || end != number.data() + number.size())
                     return usageError("--seed needs a number from 0 to 4294967295: " +
-                                      std::string(number));
+                                      echoedText(number));
                 options.seed = seed;
             }
         } else {
-            return usageError("unknown argument: " + std::string(argument));
+            return usageError("unknown argument: " + echoedText(argument));
         }
     }
     if (!headless) {
@@ -113,7 +116,12 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return HeadlessRunner::kBadScript;
     }
     if (std::holds_alternative<HelpRequest>(line)) {
-        out << kUsage << '\n' << kWhatTheFormsDo << '\n';
+        // Help that never reached its reader (stdout closed, a full disk)
+        // was not given: a script asking for it learns so.
+        if (!(out << kUsage << '\n' << kWhatTheFormsDo << '\n').flush()) {
+            errors << "cannot write the usage\n";
+            return kUsageNotWritten;
+        }
         return 0;
     }
     // Before the window or the run: a signal during the start-up still ends it.

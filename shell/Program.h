@@ -21,7 +21,8 @@ using CommandLine = std::variant<DesktopRun, HeadlessOptions, HelpRequest, Comma
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // The whole program: answers its exit code, by the headless runner's table
-// for both kinds of run (a bad command line is HeadlessRunner::kBadScript).
+// for both kinds of run (a bad command line is HeadlessRunner::kBadScript,
+// help whose usage could not be written the trace's code).
 // The shutdown signals are watched from here on.
 int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& errors);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command line before anything plays: --help alone prints both forms and
-# exits 0, anything else (--help among other arguments too) is refused with
+# exits 0 (1 when they cannot be written), anything else (--help among other arguments too) is refused with
 # the usage and exit 2 before a window opens, and without a desktop the
 # program says that no window can be opened here and exits 3 (a game that did
 # not start), writing nothing beside it.
@@ -23,6 +23,18 @@ app/orvel-e2e --help >help.out 2>help.err || status=$?
 [[ $status == 0 ]] || fail "--help ended with $status"
 usage_forms help.out || fail "--help printed $(cat help.out)"
 [[ ! -s help.err ]] || fail "--help said on stderr $(cat help.err)"
+# A usage that reaches nobody is no help given: no stdout, a full device.
+for output in closed full; do
+    status=0
+    if [[ $output == closed ]]; then
+        app/orvel-e2e --help >&- 2>help.err || status=$?
+    else
+        app/orvel-e2e --help >/dev/full 2>help.err || status=$?
+    fi
+    [[ $status == 1 ]] || fail "--help with stdout $output ended with $status"
+    grep -qxF 'cannot write the usage' help.err ||
+        fail "--help with stdout $output said $(cat help.err)"
+done
 
 # Under the dummy drivers a window would open and the game play on: the
 # refusal must come first.

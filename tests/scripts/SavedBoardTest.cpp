@@ -77,6 +77,12 @@ TEST_F(SavedBoardTest, ADamagedFileNeverPutsVoidIntoTheBoard) {
         {"[1, [[#score: 100], [#score: 200, #name: \"CD\"]]]", "1",
          "[#score: 8700, #name: \"VELMAR\"], [#score: 200, #name: \"CD\"]"},
         {"[1, [[#score: 100, #name: \"AB\"]]]", "1", "[#score: 100, #name: \"AB\"]"},
+        // A property list's values are read by position, the file's or the
+        // board's, and saved as a list.
+        {"[#sound: 0, #board: [[#score: 100, #name: \"AB\"]]]", "0",
+         "[#score: 100, #name: \"AB\"], [#score: 8800, #name: \"VELMAR\"]"},
+        {"[1, [#a: [#score: 100, #name: \"AB\"], #b: [#score: 200, #name: \"CD\"]]]", "1",
+         "[#score: 100, #name: \"AB\"], [#score: 200, #name: \"CD\"], [#score: 8900"},
         {"not a board", "0", "[#score: 8700, #name: \"VELMAR\"]"},
         {"", "0", "[#score: 8700, #name: \"VELMAR\"]"},
     };
@@ -114,11 +120,19 @@ TEST_F(SavedBoardTest, AFileReadAsNoBoardOrOnlyInPartIsSaidOnce) {
     const std::string inPart = "the board in " + path +
                                " is read only in part: the default entries are played and saved "
                                "at ";
+    const std::string fromPropList =
+        "the board in " + path + " is read from a property list: its entries are played, with ";
     const std::string entry = "[#score: 9000, #name: \"AB\"]";
     const auto entries = [&](int count) {
         std::string text;
         for (int i = 0; i < count; ++i)
             text += (i == 0 ? "" : ", ") + entry;
+        return text;
+    };
+    const auto propertyEntries = [&](int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += (i == 1 ? "#p" : ", #p") + std::to_string(i) + ": " + entry;
         return text;
     };
     struct Case {
@@ -131,8 +145,29 @@ TEST_F(SavedBoardTest, AFileReadAsNoBoardOrOnlyInPartIsSaidOnce) {
         {"[1, 2]", noBoard + "with the sound on, and saved over it with the sound switch 1"},
         {"[1, [[#score: 8700, #name: \"VEL",
          noBoard + "with the sound off, and saved over it with the sound switch 0"},
-        // An odd first value stays the sound switch.
+        // Cut short by its last bracket alone, or with a space in its place,
+        // the file is no value at all: not even its sound switch is read.
+        {"[1, [" + entries(10) + "]",
+         noBoard + "with the sound off, and saved over it with the sound switch 0"},
+        {"[1, [" + entries(10) + "] ",
+         noBoard + "with the sound off, and saved over it with the sound switch 0"},
+        // An odd first value stays the sound switch, said as it is saved.
         {"[[1]]", noBoard + "with the sound off, and saved over it with the sound switch [1]"},
+        {"[\"1\", 2]",
+         noBoard + "with the sound on, and saved over it with the sound switch \"1\""},
+        {"[#on, 2]", noBoard + "with the sound off, and saved over it with the sound switch #on"},
+        // A property list is read by position, the file's or the board's.
+        {"[#sound: 1, #board: [" + entry + "]]",
+         fromPropList + "the default entries at places 2 to 10 and the sound on, and saved over "
+                        "it as a list with the sound switch 1"},
+        {"[1, [" + propertyEntries(2) + "]]",
+         fromPropList + "the default entries at places 3 to 10 and the sound on, and saved over "
+                        "it as a list with the sound switch 1"},
+        {"[1, [" + propertyEntries(10) + "]]",
+         fromPropList + "the sound on, and saved over it as a list with the sound switch 1"},
+        {"[#sound: 0, #board: 2]",
+         noBoard + "with the sound off, and saved over it with the sound switch 0"},
+        {"[1, [#a: 3]]", noBoard + "with the sound on, and saved over it with the sound switch 1"},
         {"[1, " + std::string("[") + entries(10) + "]]", ""},
         {"[1, []]", inPart + "places 1 to 10"},
         {"[0, [[#score: \"x\", #name: \"AB\"]]]", inPart + "places 1 to 10"},

@@ -49,6 +49,12 @@ TEST(CommandLineTest, AnythingElseIsAnErrorWithTheUsage) {
         {{"--headless", "--script"}, "--script needs a value"},
         {{"--headless", "--script", "s.txt", "--seed", "x"},
          "--seed needs a number from 0 to 4294967295: x"},
+        // What the line gives reaches the terminal as plain characters.
+        {{"--no\x1B[2J\x9B"
+          "31m"},
+         "unknown argument: --no\\x1B[2J\\x9B31m"},
+        {{"--headless", "--script", "s.txt", "--seed", "1\x1B]0;x\x07"},
+         "--seed needs a number from 0 to 4294967295: 1\\x1B]0;x\\x07"},
         // Help beside anything else, in either order.
         {{"--help", "--no-such-option"}, "--help stands alone"},
         {{"--help", "--headless", "--script", "s.txt"}, "--help stands alone"},

@@ -122,6 +122,19 @@ TEST(HeadlessRunnerTest, TapsAndKeysWhileAwayDoNotReachTheGame) {
     EXPECT_GT(run.trace.find(" label=menu\n"), click) << run.trace;
 }
 
+// Away, the loop takes a pass every 100 ms from the blur: the focus acts at
+// the next one, and a tap timed between the two with it, after the focus.
+TEST(HeadlessRunnerTest, AFocusActsAtTheNextPassOfTheLoopAway) {
+    platform::TemporaryFolder board;
+    const RunResult run =
+        runScript({.script = "at 3500 blur\nat 3650 focus\nat 3670 tap 120 160\nat 4500 quit\n",
+                   .options = {.trace = true, .boardFolder = board.path(), .seed = 5},
+                   .mediaFolder = mediaFolder()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.trace.find("t=3700 sound channel=3 member=buttom_sound\n"), std::string::npos)
+        << run.trace;
+}
+
 TEST(HeadlessRunnerTest, ABadScriptStopsBeforeAnythingRuns) {
     const RunResult unknown =
         runScript({.script = "at 0 tap 1 2\nat 5 key f13\n", .options = {.trace = true}});
@@ -404,6 +417,84 @@ TEST(HeadlessRunnerTest, AShotsPathIsQuotedEscapedInItsErrorLine) {
               std::string::npos)
         << run.errors;
     EXPECT_EQ(run.errors.find('\x01'), std::string::npos) << run.errors;
+}
+
+// A path given on the command line reaches the terminal as plain
+// characters in every line that names it, the board's own path too: each
+// control and each byte outside printable ASCII is \xHH.
+TEST(HeadlessRunnerTest, PathsFromOutsideAreQuotedEscapedInTheirLines) {
+    const std::string odd = "b\x1B[31m\x9D";
+    const std::string shown = "b\\x1B[31m\\x9D";
+    {
+        const RunResult run = runScript({.options = {.scriptFile = "/nonexistent/" + odd}});
+        EXPECT_EQ(run.exitCode, HeadlessRunner::kBadScript);
+        EXPECT_EQ(run.errors, "cannot read the script /nonexistent/" + shown + "\n");
+    }
+    {
+        platform::TemporaryFolder folder;
+        writeFile(folder.path() + "file", "");
+        const RunResult run = runScript(quitFromTitle(folder.path() + "file/" + odd));
+        EXPECT_EQ(run.exitCode, HeadlessRunner::kBadScript);
+        EXPECT_EQ(run.errors,
+                  "cannot make the board folder " + folder.path() + "file/" + shown + "\n");
+    }
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& board)> make;
+        std::string said;  // after the board's path
+        // Spoils the folder once the board has been read.
+        std::function<void(const std::string& board)> spoil{};
+    };
+    const Case cases[] = {
+        {"no board", [](const std::string& board) { writeFile(board, "garbage"); },
+         ": the default board is played"},
+        {"a board in part", [](const std::string& board) { writeFile(board, "[1, []]"); },
+         " is read only in part"},
+        {"a folder in the board's place",
+         [](const std::string& board) { std::filesystem::create_directory(board); }, " ("},
+        {"the folder gone", [](const std::string&) {}, ": ",
+         [](const std::string& board) {
+             std::filesystem::remove_all(board.substr(0, board.rfind('/')));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TemporaryFolder folder;
+        const std::string boardFolder = folder.path() + odd + "/";
+        std::filesystem::create_directory(boardFolder);
+        const std::string board = boardFolder + "velmar1.txt";
+        c.make(board);
+        platform::DebugOutputCapture output;
+        HeadlessTestRun setup = quitFromTitle(boardFolder);
+        setup.afterPass = [&](uint32_t ms) {
+            if (ms == 4000 && c.spoil) c.spoil(board);
+        };
+        runScript(setup);
+        const std::string text = output.text();
+        EXPECT_NE(text.find(folder.path() + shown + "/velmar1.txt" + c.said), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
+    }
+}
+
+// A name from a hand-edited board reaches the trace without anything a
+// terminal acts on: the bytes Windows-1252 leaves undefined would be C1
+// controls in UTF-8.
+TEST(HeadlessRunnerTest, ABoardsNameReachesTheTraceWithoutTerminalControls) {
+    platform::TemporaryFolder folder;
+    writeFile(folder.path() + "velmar1.txt",
+              "[1, [[#score: 9999, #name: \"A\x9D]\x81\x8D\x8F\x90\x8E\"]]]");
+    // The title, the menu, the board.
+    const RunResult run =
+        runScript({.script = "at 3500 tap 120 160\nat 4500 tap 120 208\nat 5500 quit\n",
+                   .options = {.trace = true, .boardFolder = folder.path(), .seed = 5},
+                   .mediaFolder = mediaFolder()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.trace.find(" field hi_name=\"A\\x9D]\\x81\\x8D\\x8F\\x90\xC5\xBD\\rVELMAR\\r"),
+              std::string::npos)
+        << run.trace;
+    for (const char* c1 : {"\xC2\x81", "\xC2\x8D", "\xC2\x8F", "\xC2\x90", "\xC2\x9D"})
+        EXPECT_EQ(run.trace.find(c1), std::string::npos) << run.trace;
 }
 
 // A trace that takes its first bytes, then fails: a reader that has gone

@@ -1,8 +1,14 @@
-#include "shell/EscapedText.h"
+#include "host/EscapedText.h"
 
 #include <cstdio>
 
 namespace {
+
+// The bytes Windows-1252 leaves undefined: the trace's UTF-8 keeps them as
+// U+0081 and so on, C1 controls that a terminal acts on (OSC, DCS).
+bool undefinedInWindows1252(unsigned char byte) {
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
 
 // The text escaped as escapedText does, and bytes from 0x80 up as \xHH too
 // unless highBytesRaw.
@@ -24,7 +30,8 @@ std::string escaped(std::string_view text, bool highBytesRaw) {
                 escaped += "\\n";
                 break;
             default:
-                if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !highBytesRaw)) {
+                if (byte < 0x20 || byte == 0x7F || undefinedInWindows1252(byte) ||
+                    (byte >= 0x80 && !highBytesRaw)) {
                     char code[5];
                     std::snprintf(code, sizeof code, "\\x%02X", byte);
                     escaped += code;
@@ -42,6 +49,10 @@ std::string escapedText(std::string_view text) {
     return escaped(text, true);
 }
 
+std::string printableText(std::string_view text) {
+    return escaped(text, false);
+}
+
 std::string echoedText(std::string_view text) {
     std::size_t characters = 0;
     std::size_t end = 0;
@@ -52,7 +63,7 @@ std::string echoedText(std::string_view text) {
         if (characters == kEchoedCharacters) break;
         ++characters;
     }
-    std::string echo = escaped(text.substr(0, end), false);
+    std::string echo = printableText(text.substr(0, end));
     if (end < text.size()) echo += "...";
     return echo;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/EscapedText.h"
+#include "host/EscapedText.h"
 
 namespace {
 
@@ -15,9 +15,17 @@ TEST(EscapedTextTest, AFieldsTextEscapesControlsAndDel) {
         std::string text;
         std::string escaped;
     } cases[] = {
-        {"plain 0-9", "plain 0-9"},      {"\"q\" \\", "\\\"q\\\" \\\\"},
-        {"a\r\nb\tc", "a\\r\\nb\\x09c"}, {"\0\x1B\x1F"s, "\\x00\\x1B\\x1F"},
-        {"rub\x7Fout", "rub\\x7Fout"},   {"caf\xE9 \x80\xFF", "caf\xE9 \x80\xFF"},
+        {"plain 0-9", "plain 0-9"},
+        {"\"q\" \\", "\\\"q\\\" \\\\"},
+        {"a\r\nb\tc", "a\\r\\nb\\x09c"},
+        {"\0\x1B\x1F"s, "\\x00\\x1B\\x1F"},
+        {"rub\x7Fout", "rub\\x7Fout"},
+        {"caf\xE9 \x80\xFF", "caf\xE9 \x80\xFF"},
+        // The bytes Windows-1252 leaves undefined would be C1 controls in
+        // the trace's UTF-8 (0x9D the terminals' OSC, 0x90 their DCS); the
+        // defined ones around them are characters and stay.
+        {"\x81\x8D\x8F\x90\x9D", "\\x81\\x8D\\x8F\\x90\\x9D"},
+        {"\x80\x8E\x9C\x9E", "\x80\x8E\x9C\x9E"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(escapedText(c.text), c.escaped) << c.escaped;
@@ -43,6 +51,14 @@ TEST(EscapedTextTest, AQuotedLineEscapesEveryByteOutsidePrintableAscii) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(echoedText(c.text), c.echoed) << c.echoed;
+}
+
+// A path is quoted whole: cut short, it would name another file.
+TEST(EscapedTextTest, APathIsPrintableWhole) {
+    const std::string folder(100, 'f');
+    EXPECT_EQ(printableText("/" + folder + "/\x1B\xC3\xA9/velmar1.txt"),
+              "/" + folder + "/\\x1B\\xC3\\xA9/velmar1.txt");
+    EXPECT_EQ(echoedText(folder + "g"), folder.substr(0, kEchoedCharacters) + "...");
 }
 
 }  // namespace
