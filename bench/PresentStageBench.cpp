@@ -120,9 +120,9 @@ int main(int argc, char** argv) {
         std::printf("check=%s misplaced_pixels=%d\n", c.name.c_str(), misplaced);
         allShown = allShown && misplaced == 0;
     }
-    // The references copy from the upright stage into the frame buffers of
-    // the upright cases: rows onto the plain one, one block onto the one laid
-    // out as the stage.
+    // The references copy between the buffers that ours presents from and
+    // onto in the upright cases: rows onto the plain frame buffer, one block
+    // onto the one laid out as the stage.
     IntImage* stage = presentations[0]->stage.as<IntImage>();
     uint8_t* rowsFrame = presentations[0]->display.beginDraw();
     Presentation& sameLayout = *presentations[1];
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
             std::memcpy(rowsFrame + static_cast<std::size_t>(y) * row, stage->rowAddress(y), row);
         benchmark::ClobberMemory();
     };
-    const auto copyBlock = [stage, blockFrame] {
-        std::memcpy(blockFrame, stage->bits, kBytes);
+    const auto copyBlock = [&sameLayout, blockFrame] {
+        std::memcpy(blockFrame, sameLayout.stage.as<IntImage>()->bits, kBytes);
         benchmark::ClobberMemory();
     };
     // Each reference, run on its emptied frame buffer, must leave it showing
