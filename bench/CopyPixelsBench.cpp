@@ -16,7 +16,11 @@
 // beside them draws our pixels. After a line per
 // run, one line per case and reference:
 //   case=<name> against=<reference> ours=<Mpixel/s> reference=<Mpixel/s> ratio=<ours/reference>
-// and the same for the general driver as case=<name>_generic.
+//       spread=<low>..<high>
+// and the same for the general driver as case=<name>_generic. Each line's
+// two sides run in alternating rounds (bench/Rounds.h): the rates are the
+// medians over the rounds, the ratio the median of the rounds' ratios and
+// spread its quartiles.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -409,6 +413,13 @@ std::vector<Case> makeCases(Stages& stages) {
     return cases;
 }
 
+// Our route, and the general driver alone as case <name>_generic.
+struct Route {
+    const char* suffix;
+    BlitRoute route;
+};
+constexpr Route kRoutes[] = {{"", BlitRoute::kFastest}, {"_generic", BlitRoute::kGenericOnly}};
+
 // The pixels of a reference that differ from ours, each drawn once onto
 // the same background.
 int64_t differingPixels(const Stages& stages, const Case& c, const Reference& reference) {
@@ -452,29 +463,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const Case& c : cases) {
-        auto add = [](const std::string& name, std::function<void()> body) {
-            registerRateRun(name, std::move(body), kPixels);
-        };
-        add(c.name + "/ours", [&c] { c.ours(BlitRoute::kFastest); });
-        add(c.name + "/generic", [&c] { c.ours(BlitRoute::kGenericOnly); });
-        for (const Reference& r : c.references)
-            add(c.name + "/" + r.name, r.run);
+        for (const Reference& r : c.references) {
+            for (const Route& route : kRoutes) {
+                registerRounds(
+                    c.name + route.suffix + "/" + r.name, [&c, &route] { c.ours(route.route); },
+                    r.run, kPixels);
+            }
+        }
     }
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
-
-    auto rate = [&](const std::string& name) { return reporter.mpixels(name); };
     for (const Case& c : cases) {
         for (const Reference& r : c.references) {
-            const double reference = rate(c.name + "/" + r.name);
-            if (reference <= 0.0) continue;  // filtered out
-            for (const char* route : {"ours", "generic"}) {
-                const double ours = rate(c.name + "/" + route);
-                const std::string name =
-                    std::string(route) == "ours" ? c.name : c.name + "_generic";
-                std::printf("case=%s against=%s ours=%.1f reference=%.1f ratio=%.2f\n",
-                            name.c_str(), r.name.c_str(), ours, reference, ours / reference);
+            for (const Route& route : kRoutes) {
+                const std::string name = c.name + route.suffix;
+                const Comparison* comparison = reporter.comparison(name + "/" + r.name);
+                if (comparison == nullptr) continue;  // filtered out
+                std::printf("case=%s against=%s %s\n", name.c_str(), r.name.c_str(),
+                            reporter.figures(*comparison).c_str());
             }
         }
     }

@@ -3,11 +3,15 @@
 // each frame of the table below by its own scripts, and left there; then its
 // display list is read from the draw order (every visible sprite's picture,
 // mask, rects or quad, ink, blend and colours). One run times the engine's
-// render of the whole stage and pixman's composite of that list, each
-// sprite as the pixman operation nearest to its ink, and prints per case:
+// render of the whole stage against pixman's composite of that list, each
+// sprite as the pixman operation nearest to its ink, the two in alternating
+// rounds (bench/Rounds.h), and prints per case:
 //   case=<frame> against=pixman ours=<frames/s> reference=<frames/s> ratio=<ours/reference>
-//       comparable_ratio=<ours/reference> unequal_share=<percent>
-// ratio is the whole frame's. comparable_ratio is over the steps that pixman
+//       spread=<low>..<high> comparable_ratio=<ours/reference>
+//       comparable_spread=<low>..<high> unequal_share=<percent>
+// The rates are the medians over the rounds, each ratio the median of the
+// rounds' ratios and its spread their quartiles. ratio is the whole frame's.
+// comparable_ratio is over the steps that pixman
 // draws exactly as we do alone (the list's exact steps below, on the
 // background, drawn through copyPixels and by pixman); unequal_share is the
 // part of our time, drawing the list's steps through copyPixels (the
@@ -711,10 +715,8 @@ class HeadlessGame {
 
 struct Result {
     std::string name;
-    double ours = 0.0;
-    double reference = 0.0;
-    double oursComparable = 0.0;
-    double referenceComparable = 0.0;
+    Comparison frame;
+    Comparison comparable;
     double oursUnequal = 0.0;     // the other steps alone through copyPixels
     double oursBackground = 0.0;  // the background fill alone
 };
@@ -736,7 +738,7 @@ int main(int argc, char** argv) {
     IntImage* scratch = scratchHold.as<IntImage>();
 
     std::vector<Result> results;
-    RateReporter reporter("frames/s", 1.0);
+    RateReporter reporter("frames/s", 1, 0);
     for (const FrameCase& c : kCases) {
         if (!game.bringTo(c)) {
             std::printf("skipped=%s frame=%d (outside %d-%d)\n", c.name, movie.currentFrame, c.low,
@@ -756,42 +758,40 @@ int main(int argc, char** argv) {
             (reference.steps()[i].exact ? exactItems : unequalItems).push_back(list.items[i]);
         const std::string name = c.name;
         const int32_t bg = movie.bgColor;
-        registerRateRun(
-            name + "/ours", [&movie] { movie.drawStage(movie.stageRect); }, 1);
-        registerRateRun(
-            name + "/pixman", [&reference] { reference.draw(); }, 1);
+        registerRounds(
+            name + "/pixman", [&movie] { movie.drawStage(movie.stageRect); },
+            [&reference] { reference.draw(); }, 1);
+        registerRounds(
+            name + "/pixman_comparable", [&] { drawWithCopyPixels(scratch, bg, exactItems); },
+            [&reference] { reference.draw(true); }, 1);
         registerRateRun(
             name + "/ours_unequal", [&] { drawWithCopyPixels(scratch, bg, unequalItems); }, 1);
         registerRateRun(
             name + "/ours_background", [&] { drawWithCopyPixels(scratch, bg, {}); }, 1);
-        registerRateRun(
-            name + "/ours_comparable", [&] { drawWithCopyPixels(scratch, bg, exactItems); }, 1);
-        registerRateRun(
-            name + "/pixman_comparable", [&reference] { reference.draw(true); }, 1);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::ClearRegisteredBenchmarks();
-        auto rate = [&](const char* run) { return reporter.rates[name + "/" + run]; };
-        results.push_back({name, rate("ours"), rate("pixman"), rate("ours_comparable"),
-                           rate("pixman_comparable"), rate("ours_unequal"),
-                           rate("ours_background")});
+        const Comparison* frame = reporter.comparison(name + "/pixman");
+        const Comparison* comparable = reporter.comparison(name + "/pixman_comparable");
+        if (frame == nullptr) continue;  // filtered out
+        results.push_back({name, *frame, comparable ? *comparable : Comparison{},
+                           reporter.rates[name + "/ours_unequal"],
+                           reporter.rates[name + "/ours_background"]});
     }
     std::fflush(stdout);
     for (const Result& r : results) {
-        if (r.ours <= 0.0 || r.reference <= 0.0) continue;  // filtered out
-        const double comparable =
-            r.referenceComparable > 0.0 ? r.oursComparable / r.referenceComparable : 0.0;
         // Rates are frames per second, times their inverses; each run of a
         // part of the list fills the background too, which is taken off.
         const auto time = [](double rate) { return rate > 0.0 ? 1.0 / rate : 0.0; };
         const double background = time(r.oursBackground);
-        const double exactPart = std::max(time(r.oursComparable) - background, 0.0);
+        const double exactPart = std::max(time(r.comparable.ours) - background, 0.0);
         const double unequalPart = std::max(time(r.oursUnequal) - background, 0.0);
         const double unequal =
             exactPart + unequalPart > 0.0 ? unequalPart / (exactPart + unequalPart) : 0.0;
         std::printf(
-            "case=%s against=pixman ours=%.0f reference=%.0f ratio=%.2f comparable_ratio=%.2f "
+            "case=%s against=pixman %s comparable_ratio=%.2f comparable_spread=%.2f..%.2f "
             "unequal_share=%.0f%%\n",
-            r.name.c_str(), r.ours, r.reference, r.ours / r.reference, comparable, 100.0 * unequal);
+            r.name.c_str(), reporter.figures(r.frame).c_str(), r.comparable.ratio,
+            r.comparable.ratioLow, r.comparable.ratioHigh, 100.0 * unequal);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,11 @@
 // presentStage of the whole 240 x 320 stage onto the display, in the
 // rotations the movie may ask for, against memcpy of the same bytes: the
-// limit of a copy. After a line per run, one line per case:
+// limit of a copy, the two in alternating rounds (bench/Rounds.h). After a
+// line per run, one line per case:
 //   case=<name> against=<reference> ours=<Mpixel/s> reference=<Mpixel/s> ratio=<ours/reference>
+//       spread=<low>..<high>
+// the rates the medians over the rounds, the ratio the median of the rounds'
+// ratios and spread its quartiles.
 // The references move the stage's bytes as the display's layout allows:
 //   memcpy_rows  a memcpy per row, on the plain portrait frame buffer, whose
 //                rows run top-down while the stage's run bottom-up in memory,
@@ -20,10 +24,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bench/RateReporter.h"
@@ -95,10 +99,6 @@ struct Presentation {
     int32_t rotation;
 };
 
-void registerRun(const std::string& name, std::function<void()> body) {
-    registerRateRun(name, std::move(body), kPixels);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,11 +119,10 @@ int main(int argc, char** argv) {
         const int32_t misplaced = p->misplacedPixels();
         std::printf("check=%s misplaced_pixels=%d\n", c.name.c_str(), misplaced);
         allShown = allShown && misplaced == 0;
-        registerRun(c.name + "/ours", [p] { p->present(); });
     }
-    // The references copy from the upright stage into the frame buffers of
-    // the upright cases: rows onto the plain one, one block onto the one laid
-    // out as the stage.
+    // The references copy between the buffers that ours presents from and
+    // onto in the upright cases: rows onto the plain frame buffer, one block
+    // onto the one laid out as the stage.
     IntImage* stage = presentations[0]->stage.as<IntImage>();
     uint8_t* rowsFrame = presentations[0]->display.beginDraw();
     Presentation& sameLayout = *presentations[1];
@@ -137,8 +136,8 @@ int main(int argc, char** argv) {
             std::memcpy(rowsFrame + static_cast<std::size_t>(y) * row, stage->rowAddress(y), row);
         benchmark::ClobberMemory();
     };
-    const auto copyBlock = [stage, blockFrame] {
-        std::memcpy(blockFrame, stage->bits, kBytes);
+    const auto copyBlock = [&sameLayout, blockFrame] {
+        std::memcpy(blockFrame, sameLayout.stage.as<IntImage>()->bits, kBytes);
         benchmark::ClobberMemory();
     };
     // Each reference, run on its emptied frame buffer, must leave it showing
@@ -155,17 +154,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "present_stage_bench: a display does not show the stage\n");
         return 1;
     }
-    registerRun("memcpy_rows", copyRows);
-    registerRun("memcpy", copyBlock);
+    const std::map<std::string, std::function<void()>> references = {{"memcpy_rows", copyRows},
+                                                                     {"memcpy", copyBlock}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Presentation* p = presentations[i].get();
+        registerRounds(
+            cases[i].name + "/" + cases[i].reference, [p] { p->present(); },
+            references.at(cases[i].reference), kPixels);
+    }
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
     for (const Case& c : cases) {
-        const double ours = reporter.mpixels(c.name + "/ours");
-        const double reference = reporter.mpixels(c.reference);
-        if (reference <= 0.0 || ours <= 0.0) continue;  // filtered out
-        std::printf("case=%s against=%s ours=%.1f reference=%.1f ratio=%.2f\n", c.name.c_str(),
-                    c.reference, ours, reference, ours / reference);
+        const Comparison* comparison = reporter.comparison(c.name + "/" + c.reference);
+        if (comparison == nullptr) continue;  // filtered out
+        std::printf("case=%s against=%s %s\n", c.name.c_str(), c.reference,
+                    reporter.figures(*comparison).c_str());
     }
     benchmark::Shutdown();
     return 0;

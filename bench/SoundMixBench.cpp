@@ -9,9 +9,12 @@
 //               after every channel it adds and the mixer once per byte, so
 //               where a sum leaves the byte range the bytes differ (counted
 //               before timing); the work per frame is the same
-// After a line per run and a check line per case, one line per case and
-// reference:
+// Ours and each reference run in alternating rounds (bench/Rounds.h). After
+// a check line per case and a line per run, one line per case and reference:
 //   case=<name> against=<reference> ours=<frames/s> reference=<frames/s> ratio=<ours/reference>
+//       spread=<low>..<high>
+// the rates the medians over the rounds, the ratio the median of the rounds'
+// ratios and spread its quartiles.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -192,21 +195,21 @@ size_t differingBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     return n;
 }
 
-template <typename Fixture>
+// Ours against the reference, both mixing into the same block.
+template <typename Reference>
 void registerRun(const std::string& name, const Case& c) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [c](benchmark::State& state) {
-                                     Fixture fixture(c);
-                                     uint8_t out[SoundMixer::kBlockBytes];
-                                     for (auto _ : state) {
-                                         mixOneSecond(fixture, out, false);
-                                         benchmark::DoNotOptimize(out);
-                                     }
-                                     state.SetItemsProcessed(state.iterations() * kRate);
-                                 })
-        ->MinTime(0.2)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(false);
+    registerRounds(name, [c](benchmark::State& state) {
+        OursFixture ours(c);
+        Reference reference(c);
+        uint8_t out[SoundMixer::kBlockBytes];
+        const auto secondOf = [&out](auto& fixture) {
+            return [&fixture, &out] {
+                mixOneSecond(fixture, out, false);
+                benchmark::DoNotOptimize(out);
+            };
+        };
+        timeRounds(state, secondOf(ours), secondOf(reference), kRate);
+    });
 }
 
 }  // namespace
@@ -223,19 +226,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sound_mix_bench: the mixer and the plain loop differ\n");
             return 1;
         }
-        registerRun<OursFixture>(c.name + "/ours", c);
         registerRun<PlainLoopFixture>(c.name + "/plain_loop", c);
         registerRun<SdlFixture>(c.name + "/sdl", c);
     }
-    RateReporter reporter("frames/s", 1);
+    RateReporter reporter("frames/s", 1, 0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Case& c : kCases) {
-        const double ours = reporter.rates[c.name + "/ours"];
         for (const char* against : {"plain_loop", "sdl"}) {
-            const double reference = reporter.rates[c.name + "/" + against];
-            if (reference <= 0.0) continue;  // filtered out
-            std::printf("case=%s against=%s ours=%.0f reference=%.0f ratio=%.2f\n", c.name.c_str(),
-                        against, ours, reference, ours / reference);
+            const Comparison* comparison = reporter.comparison(c.name + "/" + against);
+            if (comparison == nullptr) continue;  // filtered out
+            std::printf("case=%s against=%s %s\n", c.name.c_str(), against,
+                        reporter.figures(*comparison).c_str());
         }
     }
     benchmark::Shutdown();

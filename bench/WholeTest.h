@@ -1,10 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "bench/Median.h"
 
 // The end-to-end suite's whole test, as the whole-game benchmarks play it:
 // its script, the seed its answers were made for, and the folder of the
@@ -21,12 +21,4 @@ inline std::string mediaFolder() {
 inline double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
-}
-
-// The median of the rounds' figures (the mean of the middle two for an even
-// count), the figure the whole-game benchmarks print; the best goes beside it.
-inline double median(std::vector<double> figures) {
-    std::sort(figures.begin(), figures.end());
-    const size_t half = figures.size() / 2;
-    return figures.size() % 2 == 1 ? figures[half] : (figures[half - 1] + figures[half]) / 2;
 }
