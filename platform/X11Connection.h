@@ -31,7 +31,7 @@ struct EndWhileOpening {
 // Installs the handlers and forgets any earlier loss. Called before SDL starts
 // its video: SDL's own error handler passes errors on to the one it found.
 // Until watchX11Window, a broken connection ends the process as end says.
-void takeX11Errors(EndWhileOpening end);
+void takeX11Errors(EndWhileOpening end = {});
 
 // Called once the window exists, before its renderer is made: from here until
 // watchX11Window, a crash of the graphics driver on the window's connection,
