@@ -30,6 +30,7 @@ struct Opening {
 
 // What the handlers learn; the first loss is the one told.
 struct Watched {
+    pid_t process = 0;  // the one that took the handlers
     ::Display* display = nullptr;
     ::Window window = 0;
     std::optional<std::string> loss;
@@ -115,6 +116,11 @@ extern "C" int onXError(::Display* display, XErrorEvent* error) {
 // on it return at once. Before that the exit handler is Xlib's own, which
 // exits unsaid, so the process ends here.
 extern "C" int onXConnectionBroken(::Display* display) {
+    // SDL shows a message box from a process forked from ours. Xlib's exit
+    // there would run our exit handlers, which wait on threads that the fork
+    // did not copy, and the game would wait on the box for ever; ended here,
+    // the box fails, and the game takes its default answer.
+    if (::getpid() != watched.process) ::_exit(1);
     const std::string what = connectionBroken(display);
     recordLoss(what);
     if (watched.opening && watched.opening->end.line)
@@ -137,6 +143,7 @@ extern "C" void keepRunning(::Display*, void*) {}
 void takeX11Errors(EndWhileOpening end) {
     if (watched.opening && watched.opening->guarding) restoreFaultActions(*watched.opening);
     watched = Watched{};
+    watched.process = ::getpid();
     watched.opening.emplace();
     watched.opening->end = std::move(end);
     XSetErrorHandler(onXError);

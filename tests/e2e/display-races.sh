@@ -37,8 +37,14 @@ for row in "${logouts[@]}" "${startups[@]}"; do
     echo "$no_board" >"$(board_file "$name")"
     start_xserver "$name"
 done
-install_app media-box bare
-start_xserver media-box
+# Three of these: the box is shown from a process of SDL's own, forked from
+# the program's while its sound thread runs, and what that process may hold
+# depends on the moment.
+boxes=(media-box-1 media-box-2 media-box-3)
+for name in "${boxes[@]}"; do
+    install_app "$name" bare
+    start_xserver "$name"
+done
 
 # milliseconds N: N ms as sleep takes them.
 milliseconds() {
@@ -56,8 +62,10 @@ for row in "${logouts[@]}"; do
     await_xserver "$name"
     run_app "$name"
 done
-await_xserver media-box
-run_app media-box
+for name in "${boxes[@]}"; do
+    await_xserver "$name"
+    run_app "$name"
+done
 
 for row in "${logouts[@]}"; do
     read -r name _ _ code <<<"$row"
@@ -78,10 +86,12 @@ done
 
 # The box's window, found by its caption among the server's windows.
 box_shown() {
-    DISPLAY=":${display[media-box]}" xwininfo -root -children | grep -qF '"Missing Mediafile"'
+    DISPLAY=":${display[$1]}" xwininfo -root -children | grep -qF '"Missing Mediafile"'
 }
-within 150 box_shown || fail "media-box: no box said the media file is missing: $(cat media-box.log)"
-kill -TERM "${xservers[media-box]}"
+for name in "${boxes[@]}"; do
+    within 150 box_shown "$name" || fail "$name: no box said the media file is missing: $(cat "$name.log")"
+    kill -TERM "${xservers[$name]}"
+done
 
 # What the lines on stderr may say, DISPLAY standing for the display's name.
 board_line="cannot read a board in "
@@ -149,7 +159,9 @@ for row in "${startups[@]}"; do
     instance_free "$name"
 done
 
-wait_app media-box
-[[ $status == 3 ]] || fail "media-box: the program ended with $status: $(cat media-box.log)"
-grep -qxF "$(line_for media-box "$startup_line")" media-box.log ||
-    fail "media-box: stderr does not say the display went away during start-up: $(cat media-box.log)"
+for name in "${boxes[@]}"; do
+    wait_app "$name"
+    [[ $status == 3 ]] || fail "$name: the program ended with $status: $(cat "$name.log")"
+    grep -qxF "$(line_for "$name" "$startup_line")" "$name.log" ||
+        fail "$name: stderr does not say the display went away during start-up: $(cat "$name.log")"
+done

@@ -15,9 +15,10 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
 # now and then on a loaded machine. The program's part is the same either way.
 export SDL_RENDER_DRIVER=software
 # Under the leak checker: D-Bus, which SDL's X11 video starts, keeps an
-# allocation of its own to the process's end, however the window closes.
+# allocation of its own to the process's end, however the window closes. The
+# checker keeps quiet about that: its words on stderr are not the program's.
 echo 'leak:libdbus-1.so' >leaks.supp
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
 
 # within SECONDS COMMAND...: polls the command until it succeeds, for at most
 # that long (a loaded machine, a sanitizer build).
@@ -34,11 +35,17 @@ gone() {
     ! kill -0 "$1" 2>/dev/null
 }
 
+# Every process the test started ends with it, whatever became of the test:
+# a program that hangs too, not only the time limit it runs under.
 started=()
 finish() {
     local pid
     for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-    for pid in "${started[@]}"; do within 10 gone "$pid" || kill -KILL "$pid" 2>/dev/null || true; done
+    for pid in "${started[@]}"; do
+        within 10 gone "$pid" && continue
+        pkill -KILL -P "$pid" 2>/dev/null || true
+        kill -KILL "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap finish EXIT
