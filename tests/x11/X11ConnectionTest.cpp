@@ -10,16 +10,21 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "platform/SdlDisplay.h"
 
 // Last: Xlib's macros (None, Bool) would take GoogleTest's names.
 #include <X11/Xlib.h>
 
 namespace {
 
+// Whether the program is found where the shell would look for it.
 bool onPath(std::string_view program) {
     const char* path = std::getenv("PATH");
     std::string_view folders = path ? path : "";
@@ -32,7 +37,7 @@ bool onPath(std::string_view program) {
     return false;
 }
 
-// An X server of the test's own (Xvfb), so that a refused request reaches
+// An X server of the test's own (Xvfb), so that what the server does reaches
 // the real Xlib over a real connection. It ends with the object, and with
 // the test's process should that die first.
 class OwnXServer {
@@ -51,7 +56,7 @@ class OwnXServer {
             fcntl(ready[1], F_SETFD, 0);
             const std::string fd = std::to_string(ready[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "64x64x24", static_cast<char*>(nullptr));
+                   "640x480x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
@@ -88,8 +93,7 @@ class OwnXServer {
 };
 
 // The program's connection and another client's on one X server: the other
-// frees what the program made, and the program's next request about it is
-// refused, as when another client frees a resource under it.
+// frees, unmaps or destroys what the program made.
 class X11ConnectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -115,7 +119,8 @@ class X11ConnectionTest : public ::testing::Test {
 };
 
 // A resource the program makes, how another client frees it, the program's
-// request about it, and what the display's loss then says after its name.
+// request about it, which the server refuses, and what the display's loss
+// then says after its name.
 struct Refusal {
     XID (*make)(::Display*);
     void (*free)(::Display*, XID);
@@ -165,6 +170,71 @@ TEST_F(X11ConnectionTest, TheFirstLossIsTheOneTold) {
     for (const Refusal& refusal : kRefusals)
         refuse(ours_, other_, refusal);
     EXPECT_EQ(platform::x11DisplayLoss(), "the X display " + server_->name() + kRefusals[0].told);
+}
+
+// Whether the condition comes true within that long, asked again and again.
+bool within(std::chrono::seconds limit, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The top-level window of that title; 0 when there is none.
+::Window windowTitled(::Display* display, const std::string& title) {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name && title == name) found = children[i];
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// The program's own window, unmapped and then destroyed by another client,
+// with no event source: each frame first reads what the server sent, so the
+// window's events are read there. Only the destruction is a loss.
+TEST_F(X11ConnectionTest, AHiddenWindowIsNoLossItsDestructionIs) {
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    const std::string title = "orvel-x11-connection-test";
+    std::string whyNot;
+    const std::unique_ptr<platform::SdlDisplay> display = platform::SdlDisplay::open(title, whyNot);
+    ASSERT_NE(display, nullptr) << whyNot;
+    const ::Window window = windowTitled(other_, title);
+    ASSERT_NE(window, 0u);
+
+    XUnmapWindow(other_, window);
+    XSync(other_, False);
+    // A frame drawn, and whether it found the display lost.
+    const auto drawFindsLoss = [&] {
+        display->update();
+        return display->displayLost().has_value();
+    };
+    // The unmapping reaches the program's connection at once: a second of
+    // frames has read it.
+    EXPECT_FALSE(within(std::chrono::seconds(1), drawFindsLoss))
+        << display->displayLost().value_or("");
+
+    // Its destruction is known before the next frame is drawn.
+    XDestroyWindow(other_, window);
+    XSync(other_, False);
+    EXPECT_TRUE(within(std::chrono::seconds(30), [&] {
+        platform::checkX11Connection();
+        return display->displayLost().has_value();
+    }));
+    EXPECT_EQ(display->displayLost(),
+              "the window on the X display " + server_->name() + " was destroyed");
 }
 
 }  // namespace
