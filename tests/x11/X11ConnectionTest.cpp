@@ -22,6 +22,12 @@
 // Last: Xlib's macros (None, Bool) would take GoogleTest's names.
 #include <X11/Xlib.h>
 
+// Under the leak checker: D-Bus, which SDL's X11 video starts, keeps an
+// allocation of its own to the process's end.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 // Whether the program is found where the shell would look for it.
