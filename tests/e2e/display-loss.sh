@@ -2,10 +2,12 @@
 # The window on a real X server (Xvfb), with the game past its first frame:
 # the display going away from outside (the server ends, the window is
 # destroyed, the program's connection is killed) ends the game as closing the
-# window does. The board is saved beside the program, a line on stderr names
-# the display and what became of it, and the exit code is 0, or 4 when the
-# board could not be written: never the X library's 1. Each case has an X
-# server of its own, and all of them run side by side.
+# window does, and so does the destruction of a window hidden first
+# (unmapped, as when it is minimised), which alone is no loss. The board is
+# saved beside the program, a line on stderr names the display and what
+# became of it, and the exit code is 0, or 4 when the board could not be
+# written: never the X library's 1. Each case has an X server of its own, and
+# all of them run side by side.
 source "$(dirname "$0")/e2e-lib.sh"
 
 media="$2"
@@ -28,6 +30,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.sup
 cases=(
     "server-ended end-server 0 the connection to the X display DISPLAY broke"
     "window-destroyed destroy-window 0 the window on the X display DISPLAY was destroyed"
+    "window-hidden hide-window 0 the window on the X display DISPLAY was destroyed"
     "client-killed kill-client 0 the connection to the X display DISPLAY broke"
     "unsaved end-server 4 the connection to the X display DISPLAY broke"
 )
@@ -75,7 +78,7 @@ find_window() {
     [[ -n "$window" ]]
 }
 
-declare -A xservers display pids
+declare -A xservers display pids hidden
 for row in "${cases[@]}"; do
     read -r name how code reason <<<"$row"
     mkdir "$name"
@@ -112,11 +115,30 @@ for row in "${cases[@]}"; do
         end-server) kill -TERM "${xservers[$name]}" ;;
         destroy-window) DISPLAY=":${display[$name]}" xdotool windowclose "$window" ;;
         kill-client) DISPLAY=":${display[$name]}" xdotool windowkill "$window" ;;
+        hide-window)
+            DISPLAY=":${display[$name]}" xdotool windowunmap "$window"
+            hidden[$name]=$window
+            ;;
     esac
 done
 
+# The unmapping is no loss: in those seconds the game would have ended, had it
+# taken it for one. Hidden, the window has lost the focus and the game draws
+# nothing, so no refused drawing tells it of the window's destruction: only
+# the window's raw X events do.
+if ((${#hidden[@]})); then
+    sleep 5
+    for name in "${!hidden[@]}"; do
+        gone "${pids[$name]}" && fail "$name: the program ended when its window was hidden: $(cat "$name.log")"
+        grep -qF 'the display went away' "$name.log" &&
+            fail "$name: the hidden window was told as a loss: $(cat "$name.log")"
+        DISPLAY=":${display[$name]}" xdotool windowclose "${hidden[$name]}"
+    done
+fi
+
 for row in "${cases[@]}"; do
     read -r name how code reason <<<"$row"
+    within 100 gone "${pids[$name]}" || fail "$name: the game went on after the display went away: $(cat "$name.log")"
     status=0
     wait "${pids[$name]}" || status=$?
     log="$(cat "$name.log")"

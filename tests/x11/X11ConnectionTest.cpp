@@ -1,0 +1,246 @@
+#include "platform/X11Connection.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/SdlDisplay.h"
+
+// Last: Xlib's macros (None, Bool) would take GoogleTest's names.
+#include <X11/Xlib.h>
+
+// Under the leak checker: D-Bus, which SDL's X11 video starts, keeps an
+// allocation of its own to the process's end.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+// Whether the program is found where the shell would look for it.
+bool onPath(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "";
+    while (!folders.empty()) {
+        const std::size_t colon = folders.find(':');
+        const std::string file = std::string(folders.substr(0, colon)) + "/" + std::string(program);
+        if (access(file.c_str(), X_OK) == 0) return true;
+        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+    }
+    return false;
+}
+
+// An X server of the test's own (Xvfb), so that what the server does reaches
+// the real Xlib over a real connection. It ends with the object, and with
+// the test's process should that die first.
+class OwnXServer {
+  public:
+    OwnXServer() {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            fcntl(ready[1], F_SETFD, 0);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                   "640x480x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // The server writes its display number once it takes clients.
+        std::string number;
+        pollfd written{ready[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&written, 1, 60'000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (c == '\n' && !number.empty()) name_ = ":" + number;
+    }
+
+    ~OwnXServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        for (int tries = 0; tries < 100; ++tries) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    // The display's name (":N"); empty when the server did not start.
+    const std::string& name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// The program's connection and another client's on one X server: the other
+// frees, unmaps or destroys what the program made.
+class X11ConnectionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        server_ = std::make_unique<OwnXServer>();
+        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+        platform::takeX11Errors();
+        ours_ = XOpenDisplay(server_->name().c_str());
+        other_ = XOpenDisplay(server_->name().c_str());
+        ASSERT_NE(ours_, nullptr);
+        ASSERT_NE(other_, nullptr);
+    }
+
+    void TearDown() override {
+        if (ours_) XCloseDisplay(ours_);
+        if (other_) XCloseDisplay(other_);
+        server_.reset();
+    }
+
+    std::unique_ptr<OwnXServer> server_;
+    ::Display* ours_ = nullptr;
+    ::Display* other_ = nullptr;
+};
+
+// A resource the program makes, how another client frees it, the program's
+// request about it, which the server refuses, and what the display's loss
+// then says after its name.
+struct Refusal {
+    XID (*make)(::Display*);
+    void (*free)(::Display*, XID);
+    void (*use)(::Display*, XID);
+    const char* told;
+};
+
+XID makePixmap(::Display* display) {
+    return XCreatePixmap(display, DefaultRootWindow(display), 8, 8,
+                         static_cast<unsigned>(DefaultDepth(display, DefaultScreen(display))));
+}
+
+XID makeWindow(::Display* display) {
+    return XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+}
+
+const Refusal kRefusals[] = {
+    {makePixmap, [](::Display* d, XID p) { XFreePixmap(d, p); },
+     [](::Display* d, XID p) { XDrawPoint(d, p, DefaultGC(d, DefaultScreen(d)), 0, 0); },
+     " refused a request (BadDrawable (invalid Pixmap or Window parameter), request 64.0)"},
+    {makePixmap, [](::Display* d, XID p) { XFreePixmap(d, p); },
+     [](::Display* d, XID p) { XFreePixmap(d, p); },
+     " refused a request (BadPixmap (invalid Pixmap parameter), request 54.0)"},
+    {makeWindow, [](::Display* d, XID w) { XDestroyWindow(d, w); },
+     [](::Display* d, XID w) { XMapWindow(d, w); },
+     " refused a request (BadWindow (invalid Window parameter), request 8.0)"},
+};
+
+void refuse(::Display* ours, ::Display* other, const Refusal& refusal) {
+    const XID resource = refusal.make(ours);
+    XSync(ours, False);
+    refusal.free(other, resource);
+    XSync(other, False);
+    refusal.use(ours, resource);
+    XSync(ours, False);
+}
+
+TEST_F(X11ConnectionTest, ARefusedRequestIsTheDisplaysLoss) {
+    for (const Refusal& refusal : kRefusals) {
+        platform::takeX11Errors();
+        refuse(ours_, other_, refusal);
+        EXPECT_EQ(platform::x11DisplayLoss(), "the X display " + server_->name() + refusal.told);
+    }
+}
+
+TEST_F(X11ConnectionTest, TheFirstLossIsTheOneTold) {
+    for (const Refusal& refusal : kRefusals)
+        refuse(ours_, other_, refusal);
+    EXPECT_EQ(platform::x11DisplayLoss(), "the X display " + server_->name() + kRefusals[0].told);
+}
+
+// Whether the condition comes true within that long, asked again and again.
+bool within(std::chrono::seconds limit, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The top-level window of that title; 0 when there is none.
+::Window windowTitled(::Display* display, const std::string& title) {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name && title == name) found = children[i];
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// The program's own window, unmapped and then destroyed by another client,
+// with no event source: each frame first reads what the server sent, so the
+// window's events are read there. Only the destruction is a loss.
+TEST_F(X11ConnectionTest, AHiddenWindowIsNoLossItsDestructionIs) {
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    const std::string title = "orvel-x11-connection-test";
+    std::string whyNot;
+    const std::unique_ptr<platform::SdlDisplay> display = platform::SdlDisplay::open(title, whyNot);
+    ASSERT_NE(display, nullptr) << whyNot;
+    const ::Window window = windowTitled(other_, title);
+    ASSERT_NE(window, 0u);
+
+    XUnmapWindow(other_, window);
+    XSync(other_, False);
+    // A frame drawn, and whether it found the display lost.
+    const auto drawFindsLoss = [&] {
+        display->update();
+        return display->displayLost().has_value();
+    };
+    // The unmapping reaches the program's connection at once: a second of
+    // frames has read it.
+    EXPECT_FALSE(within(std::chrono::seconds(1), drawFindsLoss))
+        << display->displayLost().value_or("");
+
+    // Its destruction is known before the next frame is drawn.
+    XDestroyWindow(other_, window);
+    XSync(other_, False);
+    EXPECT_TRUE(within(std::chrono::seconds(30), [&] {
+        platform::checkX11Connection();
+        return display->displayLost().has_value();
+    }));
+    EXPECT_EQ(display->displayLost(),
+              "the window on the X display " + server_->name() + " was destroyed");
+}
+
+}  // namespace
