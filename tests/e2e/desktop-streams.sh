@@ -37,13 +37,6 @@ done
 await_xserver shallow
 run_app shallow
 
-# The program's window, found by its title: the program's name.
-find_window() {
-    window=$(DISPLAY=":${display[$1]}" xdotool search --onlyvisible --name "^orvel-$1\$" |
-        head -1) || true
-    [[ -n "$window" ]]
-}
-
 # The window shows a picture: the game drew its first frame, so it has read
 # its board (just before that frame), and a close saves it. Until then the
 # window is black.

@@ -16,15 +16,6 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtim
 # SIGQUIT ignored, and the program keeps a signal it was started ignoring.
 set -m
 
-# install NAME [bare]: the program in a folder of its own, under a name of its
-# own (the single-instance lock is named after the program), with its media
-# file beside it unless bare.
-install_app() {
-    mkdir "$1"
-    cp "$orvel" "$1/orvel-$1"
-    [[ ${2:-} == bare ]] || cp "$media" "$1/"
-}
-
 declare -A pids
 signals=(TERM INT HUP QUIT)
 for signal in "${signals[@]}"; do

@@ -36,3 +36,12 @@ labels_of() {
 board_file() {
     echo "$1/velmar1.txt"
 }
+
+# install_app NAME [bare]: the program of the window's tests in a folder of
+# its own, under a name of its own (the single-instance lock is named after
+# the program), with its media file ($media) beside it unless bare.
+install_app() {
+    mkdir "$1"
+    cp "$orvel" "$1/orvel-$1"
+    [[ ${2:-} == bare ]] || cp "$media" "$1/"
+}

@@ -50,14 +50,6 @@ finish() {
 }
 trap finish EXIT
 
-# install_app NAME [bare]: the program in the folder NAME as orvel-NAME, with
-# its media file beside it unless bare.
-install_app() {
-    mkdir "$1"
-    cp "$orvel" "$1/orvel-$1"
-    [[ ${2:-} == bare ]] || cp "$media" "$1/"
-}
-
 declare -A xservers display pids
 
 # start_xserver NAME [DEPTH]: an X server of its own for the case, 24 bits
@@ -95,6 +87,14 @@ run_app() {
 # board file holds no board, which the game says on stderr.
 board_read() {
     grep -q 'cannot read a board in' "$1.log"
+}
+
+# find_window NAME: the program's window, found by its title (the program's
+# name), in window.
+find_window() {
+    window=$(DISPLAY=":${display[$1]}" xdotool search --onlyvisible --name "^orvel-$1\$" |
+        head -1) || true
+    [[ -n "$window" ]]
 }
 
 # saved_board NAME: the game saved its default board beside the program.

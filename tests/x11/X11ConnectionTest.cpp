@@ -214,9 +214,10 @@ TEST_F(X11ConnectionTest, AHiddenWindowIsNoLossItsDestructionIs) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     const std::string title = "orvel-x11-connection-test";
-    std::string whyNot;
-    const std::unique_ptr<platform::SdlDisplay> display = platform::SdlDisplay::open(title, whyNot);
-    ASSERT_NE(display, nullptr) << whyNot;
+    platform::SdlDisplay::Refusal refusal;
+    const std::unique_ptr<platform::SdlDisplay> display =
+        platform::SdlDisplay::open(title, refusal);
+    ASSERT_NE(display, nullptr) << refusal.why;
     const ::Window window = windowTitled(other_, title);
     ASSERT_NE(window, 0u);
 
