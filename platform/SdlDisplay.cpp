@@ -176,7 +176,7 @@ int32_t SdlDisplay::largestScale() const {
 }
 
 void SdlDisplay::setScale(int32_t scale) {
-    if (displayLost()) return;
+    if (findLoss()) return;
     scale_ = std::clamp(scale, 1, largestScale());
     const DisplayProperties& layout = properties();
     SDL_SetWindowSize(window_->window, static_cast<int>(layout.width) * scale_,
@@ -186,7 +186,7 @@ void SdlDisplay::setScale(int32_t scale) {
 
 void SdlDisplay::raise() {
     // Restoring a minimised window waits for the server to map it.
-    if (displayLost()) return;
+    if (findLoss()) return;
     SDL_RestoreWindow(window_->window);
     SDL_RaiseWindow(window_->window);
 }
@@ -196,6 +196,10 @@ uint32_t SdlDisplay::windowId() const {
 }
 
 std::optional<std::string> SdlDisplay::displayLost() const {
+    return x11DisplayLoss();
+}
+
+std::optional<std::string> SdlDisplay::findLoss() const {
     checkX11Connection();
     return x11DisplayLoss();
 }
@@ -204,7 +208,7 @@ void SdlDisplay::show() {
     // Nothing reaches a window that is gone. What the server sent is read
     // first: a graphics driver whose own call finds the loss goes on with
     // the answers it did not get.
-    if (displayLost()) return;
+    if (findLoss()) return;
     const DisplayProperties& layout = properties();
     const int32_t pixelBytes = static_cast<int32_t>((layout.bitsPerPixel + 7) / 8);
     const int32_t rowBytes = static_cast<int32_t>(layout.width) * pixelBytes;

@@ -56,10 +56,11 @@ class SdlDisplay final : public Display {
 
     // What became of the window or its desktop when either went away from
     // outside (the display's server ended, the window was destroyed), naming
-    // the display; none while both are there. Reads what the desktop has
-    // sent first, so a loss before the call is known. Once lost nothing is
-    // drawn.
+    // the display; none while both are there. Once lost nothing is drawn.
     std::optional<std::string> displayLost() const;
+    // The same, after reading what the desktop has sent so far, so that a
+    // loss before the call is known also where no event is read.
+    std::optional<std::string> findLoss() const;
 
   private:
     struct Window;

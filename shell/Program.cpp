@@ -168,7 +168,7 @@ int runDesktop(const std::string& title, std::ostream& errors) {
     HostShell shell(*display, events, deviceDefaultKeys());
     if (!shell.start()) {
         // As while the missing media's box was shown, which ends with it.
-        if (const std::optional<std::string> loss = display->displayLost())
+        if (const std::optional<std::string> loss = display->findLoss())
             errors << lostDuringStartUp(title, *loss);
         return HeadlessRunner::kStartFailed;
     }
@@ -180,7 +180,7 @@ int runDesktop(const std::string& title, std::ostream& errors) {
         lowMemory.check(platform::programClock().tickCount());
     });
     // A lost display closed the window: the player learns why the game ended.
-    if (const std::optional<std::string> loss = display->displayLost())
+    if (const std::optional<std::string> loss = display->findLoss())
         errors << title << ": the display went away: " << *loss
                << "; the game ended as when its window is closed\n";
     // The game has ended: the player learns that its board is lost.

@@ -30,11 +30,9 @@ start_xserver shallow 8
 
 for row in "${cases[@]}"; do
     read -r name redirections <<<"$row"
-    await_xserver "$name"
     # shellcheck disable=SC2086
     run_app "$name" ${redirections% *}
 done
-await_xserver shallow
 run_app shallow
 
 # The window shows a picture: the game drew its first frame, so it has read

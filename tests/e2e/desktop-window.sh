@@ -41,7 +41,7 @@ done
 
 # Once the game has read its board, a folder in the board's place: the save
 # at the end is what fails.
-mkdir "$(board_file unsaved)"
+unwritable_board unsaved
 timeout 20 TERM/orvel-TERM >second.log 2>&1 || fail "the second start answered $?: $(cat second.log)"
 kill -0 "${pids[TERM]}" 2>/dev/null || fail "the second start ended the first"
 

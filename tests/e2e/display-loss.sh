@@ -31,7 +31,6 @@ for row in "${cases[@]}"; do
 done
 for row in "${cases[@]}"; do
     read -r name _ <<<"$row"
-    await_xserver "$name"
     run_app "$name"
 done
 
@@ -42,8 +41,7 @@ for row in "${cases[@]}"; do
     within 30 find_window "$name" || fail "$name: the program's window was not found"
     # Once the game has read its board, a folder in the board's place.
     if [[ $code == 4 ]]; then
-        rm "$(board_file "$name")"
-        mkdir "$(board_file "$name")"
+        unwritable_board "$name"
     fi
     case "$how" in
         end-server) kill -TERM "${xservers[$name]}" ;;

@@ -53,17 +53,14 @@ milliseconds() {
 
 for row in "${startups[@]}"; do
     read -r name delay <<<"$row"
-    await_xserver "$name"
     run_app "$name"
     (sleep "$(milliseconds "$delay")" && kill -TERM "${xservers[$name]}") &
 done
 for row in "${logouts[@]}"; do
     read -r name _ <<<"$row"
-    await_xserver "$name"
     run_app "$name"
 done
 for name in "${boxes[@]}"; do
-    await_xserver "$name"
     run_app "$name"
 done
 
@@ -73,8 +70,7 @@ for row in "${logouts[@]}"; do
     gone "${pids[$name]}" && fail "$name: the program ended by itself: $(cat "$name.log")"
     # Once the game has read its board, a folder in the board's place.
     if [[ $code == 4 ]]; then
-        rm "$(board_file "$name")"
-        mkdir "$(board_file "$name")"
+        unwritable_board "$name"
     fi
 done
 for row in "${logouts[@]}"; do

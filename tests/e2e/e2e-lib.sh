@@ -45,3 +45,10 @@ install_app() {
     cp "$orvel" "$1/orvel-$1"
     [[ ${2:-} == bare ]] || cp "$media" "$1/"
 }
+
+# unwritable_board NAME: a folder in the place of the board in the folder
+# NAME, so that the save at the game's end fails.
+unwritable_board() {
+    rm -f "$(board_file "$1")"
+    mkdir "$(board_file "$1")"
+}

@@ -70,12 +70,14 @@ await_xserver() {
     display[$1]=$(cat "$1/display")
 }
 
-# run_app NAME [REDIRECTION...]: the case's program on its server, in the
-# background, under a time limit of its own (a program that hangs fails the
-# test); its stdout and stderr go to NAME.log unless redirected.
+# run_app NAME [REDIRECTION...]: the case's program on its server, once that
+# takes clients, in the background, under a time limit of its own (a program
+# that hangs fails the test); its stdout and stderr go to NAME.log unless
+# redirected.
 run_app() {
     local name="$1"
     shift
+    await_xserver "$name"
     if (($# == 0)); then set -- ">$name.log" "2>&1"; fi
     eval "DISPLAY=:${display[$name]} timeout -k 10 200 $name/orvel-$name $* &"
     pids[$name]=$!
