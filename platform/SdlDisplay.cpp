@@ -56,7 +56,8 @@ int32_t desktopBitsPerPixel() {
     return driver && std::strcmp(driver, "x11") == 0 ? x11ScreenDepth() : 0;
 }
 
-uint32_t textureFormat(const DisplayProperties& layout) {
+// The frame buffer's pixel format.
+uint32_t bufferFormat(const DisplayProperties& layout) {
     switch (layout.bitsPerPixel) {
         case 16:
             return (layout.format & kDisplayDirect565) ? SDL_PIXELFORMAT_RGB565
@@ -68,12 +69,35 @@ uint32_t textureFormat(const DisplayProperties& layout) {
     }
 }
 
+// The picture's format: the window's own where SDL knows it, so that the
+// scaled copy is a plain stretch of whole pixels. Converted on the way, a
+// scaled copy would go through SDL's general blitter, pixel by pixel.
+uint32_t pictureFormat(SDL_Window* window, const DisplayProperties& layout) {
+    const uint32_t format = SDL_GetWindowPixelFormat(window);
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format) ||
+        SDL_ISPIXELFORMAT_FOURCC(format) || SDL_ISPIXELFORMAT_ALPHA(format))
+        return bufferFormat(layout);
+    return format;
+}
+
+// The one way the window is drawn: SDL's software renderer onto SDL's own
+// framebuffer of the window (on X11 a shared-memory image of the window).
+// The picture is small and scaled by whole factors, which needs no graphics
+// driver; and a driver's own connection to the X server is one the program
+// does not watch, whose loss it could only learn of by crashing. Set over
+// the environment's settings, so that every player draws alike.
+void drawInSoftware() {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+}
+
 }  // namespace
 
 struct SdlDisplay::Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    uint32_t bufferFormat = SDL_PIXELFORMAT_UNKNOWN;
     std::vector<uint8_t> staging;  // the frame buffer in plain rows, when its pitches are not
 
     // No teardown: the desktop takes the window back when the process ends.
@@ -142,23 +166,26 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, Refusal& 
         refusal.why = std::string(what) + ": " + SDL_GetError();
         return nullptr;
     };
-    window->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+    drawInSoftware();
+    // Made hidden: shown below without waiting for the desktop's answer.
+    window->window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width * scale, height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window->window) return failed("SDL could not make the window");
-    guardX11Opening(window->window);
-    window->renderer = SDL_CreateRenderer(window->window, -1, 0);
+    window->renderer = SDL_CreateRenderer(window->window, -1, SDL_RENDERER_SOFTWARE);
     if (!window->renderer) return failed("SDL could not draw in the window");
     // Whole factors, nearest neighbour; the mouse arrives in display pixels.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_RenderSetLogicalSize(window->renderer, width, height);
     SDL_RenderSetIntegerScale(window->renderer, SDL_TRUE);
-    window->texture = SDL_CreateTexture(window->renderer, textureFormat(layout),
+    window->bufferFormat = bufferFormat(layout);
+    window->texture = SDL_CreateTexture(window->renderer, pictureFormat(window->window, layout),
                                         SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!window->texture) return failed("SDL could not make the window's picture");
     SDL_SetWindowMinimumSize(window->window, width, height);
     SDL_StartTextInput();
-    // Only now: the renderer may have made the window anew, under a new id.
     watchX11Window(window->window);
+    if (!showX11Window(window->window)) SDL_ShowWindow(window->window);
     return std::unique_ptr<SdlDisplay>(new SdlDisplay(layout, std::move(window), scale));
 }
 
@@ -185,9 +212,10 @@ void SdlDisplay::setScale(int32_t scale) {
 }
 
 void SdlDisplay::raise() {
-    // Restoring a minimised window waits for the server to map it.
     if (findLoss()) return;
-    SDL_RestoreWindow(window_->window);
+    // SDL's restoring of a minimised window waits for the server to map it;
+    // a window never shown, its window manager stuck, is mapped here too.
+    if (!showX11Window(window_->window)) SDL_RestoreWindow(window_->window);
     SDL_RaiseWindow(window_->window);
 }
 
@@ -205,29 +233,36 @@ std::optional<std::string> SdlDisplay::findLoss() const {
 }
 
 void SdlDisplay::show() {
-    // Nothing reaches a window that is gone. What the server sent is read
-    // first: a graphics driver whose own call finds the loss goes on with
-    // the answers it did not get.
+    // Nothing reaches a window that is gone.
     if (findLoss()) return;
     const DisplayProperties& layout = properties();
     const int32_t pixelBytes = static_cast<int32_t>((layout.bitsPerPixel + 7) / 8);
     const int32_t rowBytes = static_cast<int32_t>(layout.width) * pixelBytes;
-    if (layout.pitchX == pixelBytes && layout.pitchY > 0) {
-        // Plain rows: the texture takes the frame buffer as it is.
-        SDL_UpdateTexture(window_->texture, nullptr, pixelAddress(0, 0), layout.pitchY);
-    } else {
-        std::vector<uint8_t>& rows = window_->staging;
-        rows.resize(std::size_t{layout.height} * static_cast<std::size_t>(rowBytes));
+    const void* rows = pixelAddress(0, 0);
+    int32_t pitch = layout.pitchY;
+    if (layout.pitchX != pixelBytes || layout.pitchY <= 0) {
+        // The frame buffer in plain rows first.
+        std::vector<uint8_t>& staging = window_->staging;
+        staging.resize(std::size_t{layout.height} * static_cast<std::size_t>(rowBytes));
         for (uint32_t y = 0; y < layout.height; ++y) {
-            uint8_t* out = rows.data() + std::size_t{y} * static_cast<std::size_t>(rowBytes);
+            uint8_t* out = staging.data() + std::size_t{y} * static_cast<std::size_t>(rowBytes);
             for (uint32_t x = 0; x < layout.width; ++x) {
                 std::memcpy(out + std::size_t{x} * static_cast<std::size_t>(pixelBytes),
                             pixelAddress(static_cast<int32_t>(x), static_cast<int32_t>(y)),
                             static_cast<std::size_t>(pixelBytes));
             }
         }
-        SDL_UpdateTexture(window_->texture, nullptr, rows.data(), rowBytes);
+        rows = staging.data();
+        pitch = rowBytes;
     }
+    void* picture = nullptr;
+    int picturePitch = 0;
+    uint32_t pictureFormat = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_QueryTexture(window_->texture, &pictureFormat, nullptr, nullptr, nullptr);
+    if (SDL_LockTexture(window_->texture, nullptr, &picture, &picturePitch) != 0) return;
+    SDL_ConvertPixels(static_cast<int>(layout.width), static_cast<int>(layout.height),
+                      window_->bufferFormat, rows, pitch, pictureFormat, picture, picturePitch);
+    SDL_UnlockTexture(window_->texture);
     SDL_SetRenderDrawColor(window_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(window_->renderer);
     SDL_RenderCopy(window_->renderer, window_->texture, nullptr, nullptr);

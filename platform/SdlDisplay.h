@@ -32,7 +32,9 @@ class SdlDisplay final : public Display {
     // drivers that show nothing are refused (refusesUnseenVideoDriver) unless
     // SDL_VIDEODRIVER names them: without a desktop the game would play
     // unseen. An X display that goes away before the window is made ends
-    // the process as endWhileOpening says (see takeX11Errors).
+    // the process as endWhileOpening says (see takeX11Errors). The window is
+    // asked to show without waiting for the desktop: until a window manager
+    // maps it, the game runs unseen.
     static std::unique_ptr<SdlDisplay> open(const std::string& title, Refusal& refusal,
                                             EndWhileOpening endWhileOpening = {},
                                             const DisplayProperties& layout = kVirtualScreen);
@@ -48,7 +50,8 @@ class SdlDisplay final : public Display {
     // the desktop it is on (the opening scale is this one).
     int32_t largestScale() const;
 
-    // Brings the window to the front of the desktop.
+    // Brings the window to the front of the desktop, showing it if it is not
+    // shown; without waiting for the desktop's answer.
     void raise();
 
     // The window's id among the video system's windows.

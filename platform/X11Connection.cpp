@@ -3,11 +3,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <sys/socket.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <utility>
 
@@ -15,26 +14,13 @@ namespace platform {
 
 namespace {
 
-// The signals a graphics driver's crash raises.
-constexpr int kFaults[] = {SIGSEGV, SIGBUS};
-
-// While the window is being made: how the process ends if the display goes.
-struct Opening {
-    EndWhileOpening end;
-    // Made ahead for the fault handler, which can only write it.
-    std::string brokenLine;
-    int connection = -1;
-    struct sigaction before[std::size(kFaults)] = {};
-    bool guarding = false;
-};
-
 // What the handlers learn; the first loss is the one told.
 struct Watched {
     pid_t process = 0;  // the one that took the handlers
     ::Display* display = nullptr;
     ::Window window = 0;
     std::optional<std::string> loss;
-    std::optional<Opening> opening;  // until the window is watched
+    std::optional<EndWhileOpening> opening;  // until the window is watched
 };
 
 Watched watched;
@@ -56,7 +42,8 @@ std::string windowDestroyed(::Display* display) {
     return "the window on the X display " + nameOf(display) + " was destroyed";
 }
 
-// Only what a signal handler may call: the line is written as far as it goes.
+// Xlib would end the process here too, unsaid: the line comes first, as far
+// as stderr takes it.
 [[noreturn]] void endOpening(const std::string& line, int exitCode) {
     const char* rest = line.data();
     std::size_t left = line.size();
@@ -70,35 +57,14 @@ std::string windowDestroyed(::Display* display) {
     ::_exit(exitCode);
 }
 
-// The server has closed the connection: the stream ends, or fails.
-bool connectionClosed(int connection) {
-    char byte;
-    const ssize_t peeked = ::recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
-}
-
-void restoreFaultActions(const Opening& opening) {
-    for (std::size_t i = 0; i < std::size(kFaults); ++i)
-        ::sigaction(kFaults[i], &opening.before[i], nullptr);
-}
-
-// A crash while the window is being made, on a connection the server has
-// closed, is the display's loss. Any other goes on as it would have: with the
-// earlier actions back, the faulting instruction runs again and raises it
-// anew.
-extern "C" void onFaultWhileOpening(int) {
-    const Opening& opening = *watched.opening;
-    const int saved = errno;
-    if (connectionClosed(opening.connection)) endOpening(opening.brokenLine, opening.end.exitCode);
-    restoreFaultActions(opening);
-    errno = saved;
-}
-
 // An X error that reaches here is one SDL did not wait for: most often a
 // request about the window after it was destroyed from outside. Xlib's own
 // handler would end the process unsaved; here any error ends the game as a
 // close does, with its board saved, since nothing tells a harmless one.
 extern "C" int onXError(::Display* display, XErrorEvent* error) {
+    // The window stopped being viewable between its showing and the focus
+    // given to it: it takes the focus when it shows again.
+    if (error->request_code == X_SetInputFocus && error->error_code == BadMatch) return 0;
     const bool aboutTheWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (aboutTheWindow && watched.window != 0 && error->resourceid == watched.window) {
         recordLoss(windowDestroyed(display));
@@ -123,12 +89,20 @@ extern "C" int onXConnectionBroken(::Display* display) {
     if (::getpid() != watched.process) ::_exit(1);
     const std::string what = connectionBroken(display);
     recordLoss(what);
-    if (watched.opening && watched.opening->end.line)
-        endOpening(watched.opening->end.line(what), watched.opening->end.exitCode);
+    if (watched.opening && watched.opening->line)
+        endOpening(watched.opening->line(what), watched.opening->exitCode);
     return 0;
 }
 
 extern "C" void keepRunning(::Display*, void*) {}
+
+// Whether a client manages the screen's windows: it takes the map requests of
+// the root's children, and gives the focus itself.
+bool windowManagerRuns(::Display* display) {
+    XWindowAttributes root;
+    if (!XGetWindowAttributes(display, DefaultRootWindow(display), &root)) return true;
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
 
 ::Display* x11DisplayOf(SDL_Window* window, ::Window* id = nullptr) {
     SDL_SysWMinfo info;
@@ -141,35 +115,15 @@ extern "C" void keepRunning(::Display*, void*) {}
 }  // namespace
 
 void takeX11Errors(EndWhileOpening end) {
-    if (watched.opening && watched.opening->guarding) restoreFaultActions(*watched.opening);
     watched = Watched{};
     watched.process = ::getpid();
-    watched.opening.emplace();
-    watched.opening->end = std::move(end);
+    watched.opening = std::move(end);
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXConnectionBroken);
 }
 
-void guardX11Opening(SDL_Window* window) {
-    ::Display* display = x11DisplayOf(window);
-    if (!display || !watched.opening || watched.opening->guarding || !watched.opening->end.line)
-        return;
-    Opening& opening = *watched.opening;
-    opening.brokenLine = opening.end.line(connectionBroken(display));
-    opening.connection = ConnectionNumber(display);
-    struct sigaction action = {};
-    action.sa_handler = onFaultWhileOpening;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(kFaults); ++i)
-        ::sigaction(kFaults[i], &action, &opening.before[i]);
-    opening.guarding = true;
-}
-
 void watchX11Window(SDL_Window* window) {
-    if (watched.opening) {
-        if (watched.opening->guarding) restoreFaultActions(*watched.opening);
-        watched.opening.reset();
-    }
+    watched.opening.reset();
     ::Window id = 0;
     ::Display* display = x11DisplayOf(window, &id);
     if (!display) return;
@@ -180,12 +134,27 @@ void watchX11Window(SDL_Window* window) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+bool showX11Window(SDL_Window* window) {
+    ::Window id = 0;
+    ::Display* display = x11DisplayOf(window, &id);
+    if (!display) return false;
+    // SDL's own showing waits for the server to say the window is mapped,
+    // without a time limit; a window manager that redirects the map request
+    // and never answers it would hold the game there for good.
+    XMapRaised(display, id);
+    XFlush(display);
+    return true;
+}
+
 void noticeX11Event(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message.msg.x11.event;
-    if (event.type == DestroyNotify && watched.window != 0 &&
-        event.xdestroywindow.window == watched.window)
+    if (watched.window == 0) return;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == watched.window)
         recordLoss(windowDestroyed(event.xdestroywindow.display));
+    if (event.type == MapNotify && event.xmap.window == watched.window && !watched.loss &&
+        !windowManagerRuns(event.xmap.display))
+        XSetInputFocus(event.xmap.display, watched.window, RevertToNone, CurrentTime);
 }
 
 void checkX11Connection() {

@@ -19,10 +19,10 @@ namespace platform {
 // process's state, for the user-interface thread.
 
 // How the program ends when its display goes away while the window is being
-// made. Nothing of the half-made video system may be called again (a graphics
-// driver that goes on with it crashes), and the game has not started, so the
-// process ends there and then: line, given what became of the display, is
-// written to stderr, and the process exits with exitCode.
+// made: the game has not started, so the process ends there and then. line,
+// given what became of the display, is written to stderr, and the process
+// exits with exitCode. Kept by the process until the window is watched, so
+// line must own what it needs.
 struct EndWhileOpening {
     std::function<std::string(const std::string& what)> line;
     int exitCode = 1;
@@ -33,25 +33,24 @@ struct EndWhileOpening {
 // Until watchX11Window, a broken connection ends the process as end says.
 void takeX11Errors(EndWhileOpening end = {});
 
-// Called once the window exists, before its renderer is made: from here until
-// watchX11Window, a crash of the graphics driver on the window's connection,
-// once that has broken, ends the process as takeX11Errors's end says. The
-// driver talks to the server without Xlib, so the broken connection reaches
-// no handler first. Nothing when the window is not on X11.
-void guardX11Opening(SDL_Window* window);
-
 // Watches the window and its connection: a broken connection no longer ends
 // the process, and the window's raw events reach noticeX11Event. Nothing when
 // the window is not on X11.
 void watchX11Window(SDL_Window* window);
 
-// Looks at one of the desktop's raw events for the window's destruction.
+// Asks the desktop to show the window, mapped and raised, without waiting for
+// it: a window manager that is busy or stuck may never answer, and the game
+// must go on (and end on a signal) all the same. SDL learns of the window's
+// showing from its events. False when the window is not on X11.
+bool showX11Window(SDL_Window* window);
+
+// Looks at one of the desktop's raw events: the window's destruction is the
+// display's loss; the window shown on a desktop without a window manager
+// takes the keyboard's focus, which nothing else would give it.
 void noticeX11Event(const SDL_SysWMmsg& message);
 
 // Reads what the server has sent so far, so that a broken connection or the
-// window's destruction is known before anything more is drawn: a graphics
-// driver that finds them first goes on with the answers its calls did not
-// get, and may crash.
+// window's destruction is known before anything more is drawn.
 void checkX11Connection();
 
 // The bits per pixel of the X display's default screen, asked on a connection

@@ -151,9 +151,10 @@ int runDesktop(const std::string& title, std::ostream& errors) {
     platform::SdlMessageBoxes boxes;
     const platform::ScopedMessageBoxes boxesInstalled(boxes);
     // Lost before the window is made, the display ends the program at once;
-    // the game has not started, so there is nothing to save.
+    // the game has not started, so there is nothing to save. Kept by the X
+    // connection's handlers, the line holds its own copy of the title.
     const platform::EndWhileOpening endWhileOpening{
-        .line = [&](const std::string& what) { return lostDuringStartUp(title, what); },
+        .line = [title](const std::string& what) { return lostDuringStartUp(title, what); },
         .exitCode = HeadlessRunner::kStartFailed};
     platform::SdlDisplay::Refusal refusal;
     std::unique_ptr<platform::SdlDisplay> display =

@@ -8,12 +8,6 @@ media="$2"
 mkdir runtime
 chmod 700 runtime
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
-# SDL's own software renderer draws the window. The GL one would run on Mesa's
-# software rasteriser here (Xvfb has no other), which crashes when its own X
-# call is the one to find the display gone, a frame being drawn at that very
-# moment: no check before the frame rules that out, and the test would fail
-# now and then on a loaded machine. The program's part is the same either way.
-export SDL_RENDER_DRIVER=software
 # Under the leak checker: D-Bus, which SDL's X11 video starts, keeps an
 # allocation of its own to the process's end, however the window closes. The
 # checker keeps quiet about that: its words on stderr are not the program's.

@@ -212,7 +212,6 @@ bool within(std::chrono::seconds limit, const std::function<bool()>& condition) 
 TEST_F(X11ConnectionTest, AHiddenWindowIsNoLossItsDestructionIs) {
     setenv("DISPLAY", server_->name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
     const std::string title = "orvel-x11-connection-test";
     platform::SdlDisplay::Refusal refusal;
     const std::unique_ptr<platform::SdlDisplay> display =
