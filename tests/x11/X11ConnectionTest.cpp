@@ -9,18 +9,24 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/SdlDisplay.h"
+#include "platform/SdlEventSource.h"
 
 // Last: Xlib's macros (None, Bool) would take GoogleTest's names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 // Under the leak checker: D-Bus, which SDL's X11 video starts, keeps an
 // allocation of its own to the process's end.
@@ -241,6 +247,100 @@ TEST_F(X11ConnectionTest, AHiddenWindowIsNoLossItsDestructionIs) {
     }));
     EXPECT_EQ(display->displayLost(),
               "the window on the X display " + server_->name() + " was destroyed");
+}
+
+// The files of a graphics driver's libraries among what the process has
+// mapped, one a line.
+std::string graphicsLibrariesMapped() {
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps) return "(no /proc/self/maps)";
+    std::set<std::string> found;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        const std::string_view text = line;
+        const std::size_t path = text.find('/');
+        if (path == std::string_view::npos) continue;
+        for (const std::string_view library : {"libGL", "libEGL", "_dri.so", "libvulkan"}) {
+            if (text.find(library, path) != std::string_view::npos)
+                found.emplace(text.substr(path));
+        }
+    }
+    std::fclose(maps);
+    std::string files;
+    for (const std::string& file : found)
+        files += file;
+    return files;
+}
+
+// The window is drawn in software onto the window's own image, whatever the
+// environment asks of SDL's renderer: no graphics driver is loaded, whose own
+// connection to the server the program would not watch. What reaches the
+// window is the frame buffer, pixel for pixel, at the window's scale.
+TEST_F(X11ConnectionTest, TheWindowShowsTheFrameBufferWithoutAGraphicsDriver) {
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+    const std::string title = "orvel-x11-drawing-test";
+    platform::SdlDisplay::Refusal refusal;
+    const std::unique_ptr<platform::SdlDisplay> display =
+        platform::SdlDisplay::open(title, refusal);
+    ASSERT_NE(display, nullptr) << refusal.why;
+    const ::Window window = windowTitled(other_, title);
+    ASSERT_NE(window, 0u);
+
+    // Random 5-6-5 pixels: a row or a column out of place shows.
+    const platform::DisplayProperties& layout = display->properties();
+    uint8_t* frame = display->beginDraw();
+    ASSERT_NE(frame, nullptr);
+    uint32_t seed = 12345;
+    for (uint32_t y = 0; y < layout.height; ++y) {
+        for (uint32_t x = 0; x < layout.width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const auto value = static_cast<uint16_t>(seed >> 16);
+            std::memcpy(frame + static_cast<std::ptrdiff_t>(y) * layout.pitchY +
+                            static_cast<std::ptrdiff_t>(x) * layout.pitchX,
+                        &value, sizeof value);
+        }
+    }
+    display->endDraw();
+
+    // The pixels of the window that differ from the frame buffer's at the
+    // window's scale, in their 5-6-5 bits (how the low bits are filled in is
+    // SDL's affair); -1 while the window shows nothing.
+    const auto differingPixels = [&]() -> int {
+        const auto scale = static_cast<uint32_t>(display->scale());
+        XImage* image = XGetImage(other_, window, 0, 0, layout.width * scale, layout.height * scale,
+                                  AllPlanes, ZPixmap);
+        if (!image) return -1;
+        const std::vector<uint32_t> expected = display->rgbPixels();
+        int differing = 0;
+        for (uint32_t y = 0; y < layout.height * scale; ++y) {
+            for (uint32_t x = 0; x < layout.width * scale; ++x) {
+                const auto shown = static_cast<uint32_t>(
+                    XGetPixel(image, static_cast<int>(x), static_cast<int>(y)));
+                const uint32_t wanted = expected[(y / scale) * layout.width + x / scale];
+                if ((shown & 0xF8FCF8u) != (wanted & 0xF8FCF8u)) ++differing;
+            }
+        }
+        XDestroyImage(image);
+        return differing;
+    };
+    // Shown by the server at once (no window manager here); SDL learns of it
+    // from its events, and draws only once it has.
+    platform::SdlEventSource events(*display);
+    int differing = -1;
+    within(std::chrono::seconds(30), [&] {
+        platform::WindowMessage message;
+        while (events.nextMessage(message)) {
+        }
+        display->update();
+        XSync(ours_, False);
+        differing = differingPixels();
+        return differing == 0;
+    });
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(graphicsLibrariesMapped(), "");
 }
 
 }  // namespace
