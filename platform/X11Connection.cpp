@@ -63,7 +63,7 @@ std::string windowDestroyed(::Display* display) {
 // close does, with its board saved, since nothing tells a harmless one.
 extern "C" int onXError(::Display* display, XErrorEvent* error) {
     // The window stopped being viewable between its showing and the focus
-    // given to it: it takes the focus when it shows again.
+    // given to it (hidden from outside at that moment): it is not the loss.
     if (error->request_code == X_SetInputFocus && error->error_code == BadMatch) return 0;
     const bool aboutTheWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (aboutTheWindow && watched.window != 0 && error->resourceid == watched.window) {
@@ -142,6 +142,9 @@ bool showX11Window(SDL_Window* window) {
     // without a time limit; a window manager that redirects the map request
     // and never answers it would hold the game there for good.
     XMapRaised(display, id);
+    // Without a window manager the map is done at once, and nothing else
+    // gives the window the keyboard.
+    if (!windowManagerRuns(display)) XSetInputFocus(display, id, RevertToNone, CurrentTime);
     XFlush(display);
     return true;
 }
@@ -149,12 +152,9 @@ bool showX11Window(SDL_Window* window) {
 void noticeX11Event(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message.msg.x11.event;
-    if (watched.window == 0) return;
-    if (event.type == DestroyNotify && event.xdestroywindow.window == watched.window)
+    if (event.type == DestroyNotify && watched.window != 0 &&
+        event.xdestroywindow.window == watched.window)
         recordLoss(windowDestroyed(event.xdestroywindow.display));
-    if (event.type == MapNotify && event.xmap.window == watched.window && !watched.loss &&
-        !windowManagerRuns(event.xmap.display))
-        XSetInputFocus(event.xmap.display, watched.window, RevertToNone, CurrentTime);
 }
 
 void checkX11Connection() {

@@ -41,12 +41,11 @@ void watchX11Window(SDL_Window* window);
 // Asks the desktop to show the window, mapped and raised, without waiting for
 // it: a window manager that is busy or stuck may never answer, and the game
 // must go on (and end on a signal) all the same. SDL learns of the window's
-// showing from its events. False when the window is not on X11.
+// showing from its events. On a desktop without a window manager the window
+// also takes the keyboard's focus. False when the window is not on X11.
 bool showX11Window(SDL_Window* window);
 
-// Looks at one of the desktop's raw events: the window's destruction is the
-// display's loss; the window shown on a desktop without a window manager
-// takes the keyboard's focus, which nothing else would give it.
+// Looks at one of the desktop's raw events for the window's destruction.
 void noticeX11Event(const SDL_SysWMmsg& message);
 
 // Reads what the server has sent so far, so that a broken connection or the

@@ -9,7 +9,10 @@
 #   the window to the running game and ends with 0, and the game still ends
 #   on SIGTERM;
 # - a later start once that window manager has gone shows the window (its
-#   request to come forward maps it), which then ends on SIGTERM.
+#   request to come forward maps it) with the keyboard's focus, which then
+#   ends on SIGTERM;
+# - and, to tell the window manager's part, without one: the window shows at
+#   once, with the keyboard's focus.
 source "$(dirname "$0")/xvfb-lib.sh"
 
 stuck_window_manager="$3"
@@ -18,14 +21,15 @@ stuck_window_manager="$3"
 set -m
 
 # name, the signal that ends the game, what comes before it: nothing, a
-# later start while the window manager holds the request, or a later start
-# once it has gone
+# later start while the window manager holds the request, a later start once
+# it has gone, or no window manager at all
 cases=(
     "term TERM none"
     "int INT none"
     "hup HUP none"
     "raised-stuck TERM raise"
     "raised-freed TERM free-and-raise"
+    "no-manager TERM no-manager"
 )
 
 declare -A managers
@@ -43,16 +47,19 @@ manager_ready() {
 }
 
 for row in "${cases[@]}"; do
-    read -r name _ <<<"$row"
+    read -r name _ before <<<"$row"
+    [[ $before == no-manager ]] && continue
     await_xserver "$name"
     DISPLAY=":${display[$name]}" "$stuck_window_manager" >"$name/manager.log" 2>&1 &
     managers[$name]=$!
     started+=($!)
 done
 for row in "${cases[@]}"; do
-    read -r name _ <<<"$row"
-    within 30 manager_ready "$name" ||
-        fail "$name: the window manager did not start: $(cat "$name/manager.log")"
+    read -r name _ before <<<"$row"
+    if [[ $before != no-manager ]]; then
+        within 30 manager_ready "$name" ||
+            fail "$name: the window manager did not start: $(cat "$name/manager.log")"
+    fi
     run_app "$name"
 done
 
@@ -66,9 +73,18 @@ map_requested() {
     grep -qx 'map request' "$1/manager.log"
 }
 
+# focused NAME: the program's window is shown and has the keyboard's focus.
+focused() {
+    find_window "$1" && [[ "$(DISPLAY=":${display[$1]}" xdotool getwindowfocus)" == "$window" ]]
+}
+
 for row in "${cases[@]}"; do
-    read -r name _ <<<"$row"
+    read -r name _ before <<<"$row"
     within 150 board_read "$name" || fail "$name: the game did not start: $(cat "$name.log")"
+    if [[ $before == no-manager ]]; then
+        within 30 focused "$name" || fail "$name: the window did not show with the focus"
+        continue
+    fi
     within 30 map_requested "$name" || fail "$name: the window was never asked to show"
     [[ "$(map_state "$name")" == IsUnMapped ]] ||
         fail "$name: the window's map state is '$(map_state "$name")', not unmapped"
@@ -90,8 +106,8 @@ for row in "${cases[@]}"; do
             kill -TERM "${managers[$name]}"
             wait "${managers[$name]}" || true
             later_start "$name"
-            within 30 find_window "$name" ||
-                fail "$name: the window did not show: its map state is '$(map_state "$name")'"
+            within 30 focused "$name" ||
+                fail "$name: the window did not show with the focus: its map state is '$(map_state "$name")'"
             ;;
     esac
 done
@@ -99,7 +115,7 @@ done
 for row in "${cases[@]}"; do
     read -r name signal before <<<"$row"
     gone "${pids[$name]}" && fail "$name: the program ended by itself: $(cat "$name.log")"
-    [[ $before == free-and-raise ]] || [[ "$(map_state "$name")" == IsUnMapped ]] ||
+    [[ $before == *-raise || $before == no-manager ]] || [[ "$(map_state "$name")" == IsUnMapped ]] ||
         fail "$name: the window showed, its map request unanswered"
     kill -"$signal" "${pids[$name]}"
 done
