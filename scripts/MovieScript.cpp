@@ -58,12 +58,17 @@ Value defaultBoardEntry(int32_t i) {
                       literal("VELMAR"));
 }
 
-// Whether the value, saved as an item of a list, reads back as itself.
+// Whether the value, saved as an item of a list, reads back as itself. Of a
+// float the text does not tell it: its decimals are cut, and 0.99999, which
+// is not 1, reads back as the 1.0000 it is written as.
 bool readsBack(const Value& value) {
     const Value saved = stringOf(newList(value));
-    const Value again = stringOf(valueFromText(saved));
-    return saved.ilk() == sym("string") && again.ilk() == sym("string") &&
-           saved.as<String>()->view() == again.as<String>()->view();
+    const Value readBack = valueFromText(saved);
+    const Value again = stringOf(readBack);
+    if (saved.ilk() != sym("string") || again.ilk() != sym("string") ||
+        saved.as<String>()->view() != again.as<String>()->view())
+        return false;
+    return value.ilk() != sym("float") || itemOf(readBack, 1)->toFloat() == value->toFloat();
 }
 
 // The sound switch as the board's file keeps it. A damaged file leaves the
