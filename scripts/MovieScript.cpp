@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "host/EscapedText.h"
 #include "moviedata/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
@@ -80,13 +81,20 @@ Value savedSoundSwitch(const Value& soundOn) {
     return equalsLiteral(soundOn, 1) ? literal(1) : literal(0);
 }
 
-// The sound switch as the saved file writes it, an item of its list: "1"
-// quoted, #on with its #.
+// The sound switch as the saved file writes it, an item of its list ("1"
+// quoted, #on with its #), escaped as every text from outside that a line
+// quotes: a text may carry a terminal's controls or a line of its own. The
+// quotes around a text stay, for no text read from the file holds one.
 std::string savedSoundSwitchText(const Value& soundOn) {
     const Value saved = stringOf(newList(savedSoundSwitch(soundOn)));
     if (saved.ilk() != sym("string")) return "";
     const std::string_view list = saved.as<String>()->view();
-    return std::string(list.substr(1, list.size() - 2));
+    std::string_view item = list.substr(1, list.size() - 2);
+    std::string shown;
+    for (std::size_t quote; (quote = item.find('"')) != std::string_view::npos;
+         item.remove_prefix(quote + 1))
+        shown += printableText(item.substr(0, quote)) + '"';
+    return shown + printableText(item);
 }
 
 // "1", "1 to 10", "1, 3 and 5 to 10": the places, in ascending order.

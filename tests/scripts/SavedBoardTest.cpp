@@ -195,6 +195,12 @@ TEST_F(SavedBoardTest, AFileReadAsNoBoardOrOnlyInPartIsSaidOnce) {
          noBoard + "with the sound on, and saved over it with the sound switch \"1\""},
         {"[#on, 2]", noBoard + "with the sound off, and saved over it with the sound switch #on"},
         {"[1.00001, 2]", noBoard + "with the sound off, and saved over it with the sound switch 0"},
+        // A text is escaped: it may hold a terminal's controls or forge a line.
+        {"[\"\x1B]0;owned\x07\nforged line\", 7]",
+         noBoard + "with the sound off, and saved over it with the sound switch "
+                   "\"\\x1B]0;owned\\x07\\nforged line\""},
+        {"[[\"a\tb\", #c], 7]",
+         noBoard + "with the sound off, and saved over it with the sound switch [\"a\\x09b\", #c]"},
         // A property list is read by position, the file's or the board's.
         {"[#sound: 1, #board: [" + entry + "]]",
          fromPropList + "the default entries at places 2 to 10 and the sound on, and saved over "
