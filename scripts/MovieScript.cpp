@@ -122,7 +122,11 @@ void tellBoardRead(const Value& saved, const Value& savedBoard, const Value& sou
     const std::string soundSwitch = savedSoundSwitchText(soundOn);
     const std::string defaultsAt =
         std::string(defaultPlaces.size() == 1 ? "place " : "places ") + placesText(defaultPlaces);
-    if (saved.ilk() == sym("list") && savedBoard.ilk() == sym("list")) {
+    // A property list of no values is, read by position, the empty list: a
+    // board of no entries, as an empty list is.
+    const bool boardIsList = savedBoard.ilk() == sym("list") ||
+                             (savedBoard.ilk() == sym("propList") && savedBoard->count() == 0);
+    if (saved.ilk() == sym("list") && boardIsList) {
         if (!defaultPlaces.empty())
             sayOfTextFile(
                 "velmar1", "the board in ",

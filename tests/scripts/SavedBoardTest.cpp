@@ -215,6 +215,8 @@ TEST_F(SavedBoardTest, AFileReadAsNoBoardOrOnlyInPartIsSaidOnce) {
         {"[1, [#a: 3]]", noBoard + "with the sound on, and saved over it with the sound switch 1"},
         {"[1, " + std::string("[") + entries(10) + "]]", ""},
         {"[1, []]", inPart + "places 1 to 10"},
+        // Read by position, a property list of no values is an empty list.
+        {"[1, [:]]", inPart + "places 1 to 10"},
         {"[0, [[#score: \"x\", #name: \"AB\"]]]", inPart + "places 1 to 10"},
         {"[1, [" + entries(9) + "]]", inPart + "place 10"},
         {"[1, [[#score: 1], " + entry + ", [#name: \"B\"], " + entry + ", [], " + entries(5) + "]]",
