@@ -43,6 +43,14 @@ std::string escaped(std::string_view text, bool highBytesRaw) {
     return escaped;
 }
 
+// The bytes of the UTF-8 sequence the byte leads: 1 for one that leads none.
+std::size_t utf8SequenceLength(unsigned char byte) {
+    if (byte >= 0xC0 && byte <= 0xDF) return 2;
+    if (byte >= 0xE0 && byte <= 0xEF) return 3;
+    if (byte >= 0xF0 && byte <= 0xF7) return 4;
+    return 1;
+}
+
 }  // namespace
 
 std::string escapedText(std::string_view text) {
@@ -56,12 +64,15 @@ std::string printableText(std::string_view text) {
 std::string echoedText(std::string_view text) {
     std::size_t characters = 0;
     std::size_t end = 0;
-    for (; end < text.size() && end < 4 * kEchoedCharacters; ++end) {
-        // A byte that goes on with a UTF-8 sequence is part of the character
-        // before it.
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
-        if (characters == kEchoedCharacters) break;
-        ++characters;
+    for (; end < text.size() && characters < kEchoedCharacters; ++characters) {
+        // A lead byte takes the continuing bytes its sequence has room for;
+        // any other byte, a stray continuing one too, is a character of its
+        // own, shown as \xHH.
+        const std::size_t start = end++;
+        const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(text[start]));
+        while (end < text.size() && end - start < length &&
+               (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
     }
     std::string echo = printableText(text.substr(0, end));
     if (end < text.size()) echo += "...";

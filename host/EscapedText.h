@@ -19,8 +19,9 @@ std::string escapedText(std::string_view text);
 // terminal as plain characters.
 std::string printableText(std::string_view text);
 
-// The printable text of at most the first kEchoedCharacters characters
-// (UTF-8, of at most four bytes each), with "..." after it when the text
-// goes on: what a message quotes of a line that may be of any length.
+// The printable text of at most the first kEchoedCharacters characters (a
+// UTF-8 sequence of up to four bytes is one, and so is any other byte, such
+// as a continuing byte that no lead byte takes), with "..." after it when the
+// text goes on: what a message quotes of a line that may be of any length.
 inline constexpr std::size_t kEchoedCharacters = 80;
 std::string echoedText(std::string_view text);

@@ -46,14 +46,17 @@ std::string unseenDriverReason(std::string_view driver) {
            "\" video driver would play the game unseen (SDL_VIDEODRIVER=" + name + " allows that)";
 }
 
-// The bits per pixel of the desktop's screen; 0 when unknown. SDL knows no
-// format for an indexed X screen, which the X server tells.
-int32_t desktopBitsPerPixel() {
+// The bits per pixel of the desktop's screen; none when nothing tells them:
+// SDL has no mode for the desktop, or knows no pixel format for it and the
+// driver is not X11's, whose server tells the depth of an indexed screen.
+std::optional<int32_t> desktopBitsPerPixel() {
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 16;  // nothing to go by
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return std::nullopt;
     if (const int bits = SDL_BITSPERPIXEL(desktop.format); bits > 0) return bits;
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "x11") == 0 ? x11ScreenDepth() : 0;
+    if (!driver || std::strcmp(driver, "x11") != 0) return std::nullopt;
+    if (const int depth = x11ScreenDepth(); depth > 0) return depth;
+    return std::nullopt;
 }
 
 // The frame buffer's pixel format.
@@ -114,6 +117,12 @@ int32_t wholeScaleToFit(int32_t areaWidth, int32_t areaHeight, uint32_t width, u
     return static_cast<int32_t>(std::clamp<int64_t>(std::min(across, down), 1, 64));
 }
 
+std::optional<std::string> screenDepthRefusal(std::optional<int32_t> bitsPerPixel) {
+    if (!bitsPerPixel || *bitsPerPixel >= 16) return std::nullopt;
+    return "the desktop's screen has " + std::to_string(*bitsPerPixel) +
+           " bits per pixel, and the game needs 16 or more";
+}
+
 bool refusesUnseenVideoDriver(std::string_view driver, const char* requested) {
     const auto sameName = [](std::string_view a, std::string_view b) {
         return a.size() == b.size() &&
@@ -150,11 +159,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, Refusal& 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    // SDL finds no way to draw on such a screen, and would only say that.
-    if (const int32_t bits = desktopBitsPerPixel(); bits < 16) {
-        refusal.why = bits > 0 ? "the desktop's screen has " + std::to_string(bits) +
-                                     " bits per pixel, and the game needs 16 or more"
-                               : "the desktop's screen has no pixel format the game can draw in";
+    // SDL finds no way to draw on such a screen, and would only say that. A
+    // depth nothing tells is tried: SDL says why, should the window fail.
+    if (std::optional<std::string> why = screenDepthRefusal(desktopBitsPerPixel())) {
+        refusal.why = std::move(*why);
         refusal.screenTooShallow = true;
         return nullptr;
     }

@@ -79,6 +79,11 @@ class SdlDisplay final : public Display {
 // of areaWidth x areaHeight pixels; at least 1.
 int32_t wholeScaleToFit(int32_t areaWidth, int32_t areaHeight, uint32_t width, uint32_t height);
 
+// Why no window is opened on a desktop screen of that many bits per pixel:
+// fewer than 16, named. None for 16 or more, and none where nothing tells
+// the depth (none given): the window is tried.
+std::optional<std::string> screenDepthRefusal(std::optional<int32_t> bitsPerPixel);
+
 // Whether SDL's video driver of that name shows nothing (offscreen, dummy and
 // its evdev form) and is not named by requested, SDL_VIDEODRIVER's value (a
 // comma-separated list of driver names; null when unset).

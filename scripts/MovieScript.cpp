@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "host/EscapedText.h"
 #include "moviedata/MovieLayout.h"
 #include "scripts/GameState.h"
 #include "scripts/MovieGlobals.h"
@@ -58,12 +59,17 @@ Value defaultBoardEntry(int32_t i) {
                       literal("VELMAR"));
 }
 
-// Whether the value, saved as an item of a list, reads back as itself.
+// Whether the value, saved as an item of a list, reads back as itself. Of a
+// float the text does not tell it: its decimals are cut, and 0.99999, which
+// is not 1, reads back as the 1.0000 it is written as.
 bool readsBack(const Value& value) {
     const Value saved = stringOf(newList(value));
-    const Value again = stringOf(valueFromText(saved));
-    return saved.ilk() == sym("string") && again.ilk() == sym("string") &&
-           saved.as<String>()->view() == again.as<String>()->view();
+    const Value readBack = valueFromText(saved);
+    const Value again = stringOf(readBack);
+    if (saved.ilk() != sym("string") || again.ilk() != sym("string") ||
+        saved.as<String>()->view() != again.as<String>()->view())
+        return false;
+    return value.ilk() != sym("float") || itemOf(readBack, 1)->toFloat() == value->toFloat();
 }
 
 // The sound switch as the board's file keeps it. A damaged file leaves the
@@ -75,13 +81,20 @@ Value savedSoundSwitch(const Value& soundOn) {
     return equalsLiteral(soundOn, 1) ? literal(1) : literal(0);
 }
 
-// The sound switch as the saved file writes it, an item of its list: "1"
-// quoted, #on with its #.
+// The sound switch as the saved file writes it, an item of its list ("1"
+// quoted, #on with its #), escaped as every text from outside that a line
+// quotes: a text may carry a terminal's controls or a line of its own. The
+// quotes around a text stay, for no text read from the file holds one.
 std::string savedSoundSwitchText(const Value& soundOn) {
     const Value saved = stringOf(newList(savedSoundSwitch(soundOn)));
     if (saved.ilk() != sym("string")) return "";
     const std::string_view list = saved.as<String>()->view();
-    return std::string(list.substr(1, list.size() - 2));
+    std::string_view item = list.substr(1, list.size() - 2);
+    std::string shown;
+    for (std::size_t quote; (quote = item.find('"')) != std::string_view::npos;
+         item.remove_prefix(quote + 1))
+        shown += printableText(item.substr(0, quote)) + '"';
+    return shown + printableText(item);
 }
 
 // "1", "1 to 10", "1, 3 and 5 to 10": the places, in ascending order.
@@ -109,7 +122,11 @@ void tellBoardRead(const Value& saved, const Value& savedBoard, const Value& sou
     const std::string soundSwitch = savedSoundSwitchText(soundOn);
     const std::string defaultsAt =
         std::string(defaultPlaces.size() == 1 ? "place " : "places ") + placesText(defaultPlaces);
-    if (saved.ilk() == sym("list") && savedBoard.ilk() == sym("list")) {
+    // A property list of no values is, read by position, the empty list: a
+    // board of no entries, as an empty list is.
+    const bool boardIsList = savedBoard.ilk() == sym("list") ||
+                             (savedBoard.ilk() == sym("propList") && savedBoard->count() == 0);
+    if (saved.ilk() == sym("list") && boardIsList) {
         if (!defaultPlaces.empty())
             sayOfTextFile(
                 "velmar1", "the board in ",

@@ -110,6 +110,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
+    // First of all: the usage and a refusal are written into whatever the
+    // caller gave, and a pipe whose reader has gone must fail that write
+    // (which the exit code tells), not end the program unheard. A trace that
+    // cannot be written fails a headless run (see HeadlessRunner), but
+    // neither a closed pipe nor a closed stream may end the game unsaved.
+    platform::ignoreBrokenPipes();
     const CommandLine line = parseCommandLine(argc, argv);
     if (const auto* error = std::get_if<CommandLineError>(&line)) {
         errors << error->message << '\n';
@@ -128,10 +134,7 @@ int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostrea
     platform::watchShutdownSignals();
     // Before anything is opened, so that no file or connection takes the
     // number of a closed stream: a line meant for stderr would land in it (in
-    // the window, in the X connection, which it breaks). A trace that cannot
-    // be written fails a headless run (see HeadlessRunner), but neither a
-    // closed pipe nor a closed stream may end the game unsaved.
-    platform::ignoreBrokenPipes();
+    // the window, in the X connection, which it breaks).
     const bool outputClosed = platform::coverClosedStandardStreams();
     if (const auto* options = std::get_if<HeadlessOptions>(&line)) {
         if (outputClosed) out.setstate(std::ios::badbit);

@@ -6,7 +6,8 @@
 # closed) and not in the X connection (all three closed), which they would
 # break, the window frozen and its board lost. And a line written after the
 # display went away ends nothing. Also: a screen of 8 bits per pixel is
-# refused with a box that says so and a line on stderr naming the depth.
+# refused with a box that says so and a line on stderr naming the depth, and
+# one of 16, the fewest the game draws in, plays as one of 24.
 source "$(dirname "$0")/xvfb-lib.sh"
 
 # name, the program's redirections, how the game ends
@@ -14,7 +15,10 @@ cases=(
     "no-stderr 2>&- >no-stderr.log terminate"
     "no-streams <&- >&- 2>&- terminate"
     "no-streams-lost <&- >&- 2>&- end-server"
+    "depth16 >depth16.log 2>&1 terminate"
 )
+# The X server's bits per pixel, where not 24.
+declare -A depth=([depth16]=16)
 
 # A board read only in part: the game says so on stderr when it reads it.
 in_part='[1, [[#score: 5, #name: "A"]]]'
@@ -23,7 +27,7 @@ for row in "${cases[@]}"; do
     read -r name _ <<<"$row"
     install_app "$name"
     echo "$in_part" >"$(board_file "$name")"
-    start_xserver "$name"
+    start_xserver "$name" "${depth[$name]:-24}"
 done
 install_app shallow
 start_xserver shallow 8
@@ -44,7 +48,8 @@ drawn() {
 
 for row in "${cases[@]}"; do
     read -r name _ <<<"$row"
-    within 150 find_window "$name" || fail "$name: the program's window was not found"
+    within 150 find_window "$name" ||
+        fail "$name: the program's window was not found: $(cat "$name.log" 2>/dev/null)"
     within 150 drawn "$name" || fail "$name: the window shows nothing"
 done
 for row in "${cases[@]}"; do
@@ -70,7 +75,7 @@ saved_in_part() {
 for row in "${cases[@]}"; do
     read -r name _ <<<"$row"
     wait_app "$name"
-    [[ $status == 0 ]] || fail "$name: the program ended with $status"
+    [[ $status == 0 ]] || fail "$name: the program ended with $status: $(cat "$name.log" 2>/dev/null)"
     saved_in_part "$name" || fail "$name: the board saved is $(cat "$(board_file "$name")")"
     instance_free "$name"
 done

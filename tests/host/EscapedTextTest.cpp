@@ -53,6 +53,33 @@ TEST(EscapedTextTest, AQuotedLineEscapesEveryByteOutsidePrintableAscii) {
         EXPECT_EQ(echoedText(c.text), c.echoed) << c.echoed;
 }
 
+// A line of any length is quoted by its first 80 characters: a UTF-8
+// sequence is one, and so is every byte that no sequence takes.
+TEST(EscapedTextTest, AQuotedLineIsCutAfterItsFirstCharacters) {
+    const auto times = [](std::size_t count, const std::string& text) {
+        std::string repeated;
+        for (std::size_t i = 0; i < count; ++i)
+            repeated += text;
+        return repeated;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string echoed;
+    } cases[] = {
+        {"stray continuing bytes", times(300, "\x9B"), times(80, "\\x9B") + "..."},
+        {"a stray one after the last character", times(80, "a") + "\x80", times(80, "a") + "..."},
+        {"two-byte characters", times(100, "\xC3\xA9"), times(80, "\\xC3\\xA9") + "..."},
+        {"four-byte characters, whole", times(80, "\xF0\x9F\x98\x80"),
+         times(80, "\\xF0\\x9F\\x98\\x80")},
+        {"a continuing byte past its sequence", times(40, "\xC3\xA9\xA9") + "b",
+         times(40, "\\xC3\\xA9\\xA9") + "..."},
+        {"lead bytes without their sequences", times(81, "\xE2"), times(80, "\\xE2") + "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(echoedText(c.text), c.echoed) << c.what;
+}
+
 // A path is quoted whole: cut short, it would name another file.
 TEST(EscapedTextTest, APathIsPrintableWhole) {
     const std::string folder(100, 'f');

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,27 @@ TEST(SdlDisplay, RefusesADriverThatShowsNothingUnlessSdlVideoDriverNamesIt) {
     for (const Case& c : cases) {
         EXPECT_EQ(refusesUnseenVideoDriver(c.driver, c.requested), c.refused)
             << c.driver << " with " << (c.requested ? c.requested : "(unset)");
+    }
+}
+
+// The game draws in 16 bits or more; on a screen whose depth nothing tells
+// (SDL knows no pixel format for it outside X11) the window is tried. A
+// refusal names the depth.
+TEST(SdlDisplay, RefusesAScreenOfFewerThan16BitsPerPixelOnly) {
+    const struct {
+        std::optional<int32_t> bits;
+        bool refused;
+    } cases[] = {
+        {std::nullopt, false}, {1, true},   {8, true},   {15, true},
+        {16, false},           {24, false}, {32, false},
+    };
+    for (const auto& c : cases) {
+        const std::string depth = c.bits ? std::to_string(*c.bits) : "unknown";
+        const std::optional<std::string> why = screenDepthRefusal(c.bits);
+        ASSERT_EQ(why.has_value(), c.refused) << depth << ": " << why.value_or("");
+        if (why) {
+            EXPECT_NE(why->find(" " + depth + " bits per pixel"), std::string::npos) << *why;
+        }
     }
 }
 

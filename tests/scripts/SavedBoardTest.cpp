@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Movie.h"
+#include "moviedata/MovieSymbolIds.h"
 #include "platform/DebuggerOutput.h"
 #include "scripts/MovieGlobals.h"
 #include "scripts/ScriptServices.h"
@@ -60,6 +61,43 @@ TEST_F(SavedBoardTest, TheSavedBoardAndSoundSwitchComeBack) {
     sounds.clear();
     callHandler(367, {Value::fromCString("sound_x"), Value::fromInteger(2)});
     EXPECT_TRUE(sounds.empty());
+}
+
+// The sound is on while the switch equals 1. A switch the file writes as
+// itself stays; one whose value its text does not keep (a float's decimals
+// are cut to four) is saved as the 1 or 0 this run played, so that the next
+// run plays as this one did.
+TEST_F(SavedBoardTest, TheSavedSoundSwitchPlaysAsThisRunPlayed) {
+    struct Case {
+        const char* soundSwitch;
+        bool soundOn;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"1", true, "1"},
+        {"0", false, "0"},
+        {"1.0", true, "1.0000"},
+        // Read as a float32, this is 1 itself.
+        {"1.00000001", true, "1.0000"},
+        {"0.5", false, "0.5000"},
+        {"1.00001", false, "0"},
+        {"0.99999", false, "0"},
+    };
+    const std::string board = ", [" + defaultEntries() + "]]";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soundSwitch);
+        save("[" + std::string(c.soundSwitch) + board);
+        for (const char* run : {"this run", "the next run"}) {
+            SCOPED_TRACE(run);
+            callHandler(sym("startMovie"));
+            sounds.clear();
+            callHandler(movieSymbol::psound,
+                        {Value::fromCString("sound_x"), Value::fromInteger(2)});
+            EXPECT_EQ(!sounds.empty(), c.soundOn);
+            callHandler(sym("stopMovie"));
+            EXPECT_EQ(saved(), "[" + std::string(c.saved) + board);
+        }
+    }
 }
 
 TEST_F(SavedBoardTest, ADamagedFileNeverPutsVoidIntoTheBoard) {
@@ -156,6 +194,13 @@ TEST_F(SavedBoardTest, AFileReadAsNoBoardOrOnlyInPartIsSaidOnce) {
         {"[\"1\", 2]",
          noBoard + "with the sound on, and saved over it with the sound switch \"1\""},
         {"[#on, 2]", noBoard + "with the sound off, and saved over it with the sound switch #on"},
+        {"[1.00001, 2]", noBoard + "with the sound off, and saved over it with the sound switch 0"},
+        // A text is escaped: it may hold a terminal's controls or forge a line.
+        {"[\"\x1B]0;owned\x07\nforged line\", 7]",
+         noBoard + "with the sound off, and saved over it with the sound switch "
+                   "\"\\x1B]0;owned\\x07\\nforged line\""},
+        {"[[\"a\tb\", #c], 7]",
+         noBoard + "with the sound off, and saved over it with the sound switch [\"a\\x09b\", #c]"},
         // A property list is read by position, the file's or the board's.
         {"[#sound: 1, #board: [" + entry + "]]",
          fromPropList + "the default entries at places 2 to 10 and the sound on, and saved over "
@@ -170,6 +215,8 @@ TEST_F(SavedBoardTest, AFileReadAsNoBoardOrOnlyInPartIsSaidOnce) {
         {"[1, [#a: 3]]", noBoard + "with the sound on, and saved over it with the sound switch 1"},
         {"[1, " + std::string("[") + entries(10) + "]]", ""},
         {"[1, []]", inPart + "places 1 to 10"},
+        // Read by position, a property list of no values is an empty list.
+        {"[1, [:]]", inPart + "places 1 to 10"},
         {"[0, [[#score: \"x\", #name: \"AB\"]]]", inPart + "places 1 to 10"},
         {"[1, [" + entries(9) + "]]", inPart + "place 10"},
         {"[1, [[#score: 1], " + entry + ", [#name: \"B\"], " + entry + ", [], " + entries(5) + "]]",
