@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/MessageBox.h"
 #include "platform/SdlDisplay.h"
 
 // Last: Xlib's macros (None, Bool) would take GoogleTest's names.
@@ -242,6 +244,54 @@ TEST_F(X11ConnectionTest, AHiddenWindowIsNoLossItsDestructionIs) {
     }));
     EXPECT_EQ(display->displayLost(),
               "the window on the X display " + server_->name() + " was destroyed");
+}
+
+// The first window at the top of the server's tree; 0 when there is none.
+::Window firstTopWindow(::Display* display) {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    const ::Window first = count > 0 ? children[0] : 0;
+    if (children) XFree(children);
+    return first;
+}
+
+// Once the display is known lost, no box is tried: on a display that has gone
+// it could only fail, slowly. Here the server stays, so a box that is tried
+// shows on it, where no client has a window yet; the other client then kills
+// the box's connection, which ends the box, so the test ends either way.
+TEST_F(X11ConnectionTest, NoBoxIsTriedOnceTheDisplayIsLost) {
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    refuse(ours_, other_, kRefusals[0]);
+    ASSERT_TRUE(platform::x11DisplayLoss().has_value());
+
+    std::atomic<bool> asking{true};
+    std::atomic<bool> tried{false};
+    std::thread watcher([&] {
+        while (asking) {
+            if (const ::Window box = firstTopWindow(other_)) {
+                tried = true;
+                XKillClient(other_, box);
+                XSync(other_, False);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    platform::MessageBoxRequest request;
+    request.text = u"The high-score board could not be saved.";
+    request.caption = u"Velmar";
+    request.buttons = platform::MessageBoxButtons::kYesNo;
+    request.headlessAnswer = platform::MessageBoxAnswer::kNo;
+    const platform::MessageBoxAnswer answer = platform::SdlMessageBoxes().show(request);
+    asking = false;
+    watcher.join();
+    EXPECT_FALSE(tried) << "a box was shown on a display known to be lost";
+    EXPECT_EQ(answer, platform::MessageBoxAnswer::kNo);
 }
 
 }  // namespace
