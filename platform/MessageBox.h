@@ -58,7 +58,9 @@ class HeadlessMessageBoxes final : public MessageBoxBackend {
 };
 
 // SDL's modal message box, owned by the given window (none: a box of its own).
-// A box SDL cannot show answers the box's headless answer.
+// A box SDL cannot show answers the box's headless answer, and so does a box
+// asked for once the connection to the X display has broken
+// (x11ConnectionBroken), which is not tried.
 class SdlMessageBoxes final : public MessageBoxBackend {
   public:
     explicit SdlMessageBoxes(SDL_Window* owner = nullptr) : owner_(owner) {}

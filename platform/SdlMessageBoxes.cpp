@@ -2,10 +2,16 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Windows1252.h"
+#include "platform/X11Connection.h"
 
 namespace platform {
 
 MessageBoxAnswer SdlMessageBoxes::show(const MessageBoxRequest& request) {
+    // On a display known to be gone the box can only fail, and the attempt
+    // alone delays the game's end by seconds on a loaded machine. The lines
+    // on stderr already say what it would have said. A window destroyed from
+    // outside leaves the display there, and the box shows.
+    if (x11ConnectionBroken()) return request.headlessAnswer;
     const std::string text = utf16ToUtf8(request.text);
     const std::string caption = utf16ToUtf8(request.caption);
     const bool yesNo = request.buttons == MessageBoxButtons::kYesNo;

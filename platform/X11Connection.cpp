@@ -20,6 +20,7 @@ struct Watched {
     ::Display* display = nullptr;
     ::Window window = 0;
     std::optional<std::string> loss;
+    bool broken = false;                     // the connection, not only the window
     std::optional<EndWhileOpening> opening;  // until the window is watched
 };
 
@@ -89,6 +90,7 @@ extern "C" int onXConnectionBroken(::Display* display) {
     if (::getpid() != watched.process) ::_exit(1);
     const std::string what = connectionBroken(display);
     recordLoss(what);
+    watched.broken = true;
     if (watched.opening && watched.opening->line)
         endOpening(watched.opening->line(what), watched.opening->exitCode);
     return 0;
@@ -177,6 +179,10 @@ int x11ScreenDepth() {
 
 std::optional<std::string> x11DisplayLoss() {
     return watched.loss;
+}
+
+bool x11ConnectionBroken() {
+    return watched.broken;
 }
 
 }  // namespace platform

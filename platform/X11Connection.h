@@ -60,4 +60,8 @@ int x11ScreenDepth();
 // display :0 broke"); none while it is there.
 std::optional<std::string> x11DisplayLoss();
 
+// Whether the connection to the X server broke (the server ended, as at a
+// logout, or the connection was killed): nothing more can be shown there.
+bool x11ConnectionBroken();
+
 }  // namespace platform

@@ -50,7 +50,7 @@ for arguments in --no-such-option "--headless --script x.txt --bogus" "--script 
     "--help --no-such-option" "--help --headless --script x.txt"; do
     status=0
     # shellcheck disable=SC2086
-    SDL_VIDEODRIVER=dummy timeout 20 app/orvel-e2e $arguments >bad.out 2>bad.err || status=$?
+    SDL_VIDEODRIVER=dummy timeout "$(scaled 20)" app/orvel-e2e $arguments >bad.out 2>bad.err || status=$?
     [[ $status == 2 ]] || fail "'$arguments' ended with $status"
     usage_forms bad.err || fail "'$arguments' said $(cat bad.err)"
     [[ ! -s bad.out ]] || fail "'$arguments' printed $(cat bad.out)"
@@ -68,7 +68,7 @@ app/orvel-e2e --help >&4 2>&4 || status=$?
 # No desktop at all: no display named, no Wayland socket in the runtime
 # folder, and no driver asked for.
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 app/orvel-e2e \
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout "$(scaled 20)" app/orvel-e2e \
     >nodesktop.out 2>nodesktop.err || status=$?
 [[ $status == 3 ]] || fail "without a desktop the program ended with $status: $(cat nodesktop.err)"
 grep -q '^orvel-e2e: no window can be opened here: there is no desktop' nodesktop.err ||

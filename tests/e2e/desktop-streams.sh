@@ -48,9 +48,9 @@ drawn() {
 
 for row in "${cases[@]}"; do
     read -r name _ <<<"$row"
-    within 150 find_window "$name" ||
+    within 60 find_window "$name" ||
         fail "$name: the program's window was not found: $(cat "$name.log" 2>/dev/null)"
-    within 150 drawn "$name" || fail "$name: the window shows nothing"
+    within 60 drawn "$name" || fail "$name: the window shows nothing"
 done
 for row in "${cases[@]}"; do
     read -r name _ <<<"$row"
@@ -64,7 +64,7 @@ done
 box_shown() {
     [[ "$(DISPLAY=":${display[shallow]}" xwininfo -root -children)" =~ \ 1\ child: ]]
 }
-within 150 box_shown || fail "shallow: no box was shown: $(cat shallow.log)"
+within 60 box_shown || fail "shallow: no box was shown: $(cat shallow.log)"
 kill -TERM "${xservers[shallow]}"
 
 # The board the game saves from the one read in part.

@@ -18,47 +18,47 @@ set -m
 
 declare -A pids
 signals=(TERM INT HUP QUIT)
-for signal in "${signals[@]}"; do
-    install_app "$signal"
-    "$signal/orvel-$signal" >"$signal.log" 2>&1 &
-    pids[$signal]=$!
+for name in "${signals[@]}" unsaved; do
+    install_app "$name"
+    # A board file that holds no board: the game says so on stderr when it
+    # reads it, and saves the default board over it.
+    echo '[1, 0]' >"$(board_file "$name")"
+    "$name/orvel-$name" >"$name.log" 2>&1 &
+    pids[$name]=$!
+    started+=($!)
 done
-install_app unsaved
-unsaved/orvel-unsaved >unsaved.log 2>&1 &
-pids[unsaved]=$!
 
 install_app nomedia bare
 status=0
-timeout 20 nomedia/orvel-nomedia >nomedia.log 2>&1 || status=$?
+timeout "$(scaled 20)" nomedia/orvel-nomedia >nomedia.log 2>&1 || status=$?
 [[ $status == 3 ]] || fail "without its media file the program ended with $status: $(cat nomedia.log)"
 [[ "$(ls nomedia)" == orvel-nomedia ]] || fail "a start without media wrote $(ls nomedia)"
 
-# The movie starts with its first frame; give a loaded machine time for it.
-sleep 5
+# A signal ends a game past its first frame the way an exit key does.
 for name in "${!pids[@]}"; do
-    kill -0 "${pids[$name]}" 2>/dev/null || fail "the window path $name ended by itself: $(cat "$name.log")"
+    within 60 board_read "$name" || fail "the window path $name did not start: $(cat "$name.log")"
+    gone "${pids[$name]}" && fail "the window path $name ended by itself: $(cat "$name.log")"
 done
 
 # Once the game has read its board, a folder in the board's place: the save
 # at the end is what fails.
 unwritable_board unsaved
-timeout 20 TERM/orvel-TERM >second.log 2>&1 || fail "the second start answered $?: $(cat second.log)"
-kill -0 "${pids[TERM]}" 2>/dev/null || fail "the second start ended the first"
+timeout "$(scaled 20)" TERM/orvel-TERM >second.log 2>&1 ||
+    fail "the second start answered $?: $(cat second.log)"
+gone "${pids[TERM]}" && fail "the second start ended the first"
 
 for signal in "${signals[@]}"; do
     kill -"$signal" "${pids[$signal]}"
 done
 kill -TERM "${pids[unsaved]}"
 for signal in "${signals[@]}"; do
-    status=0
-    wait "${pids[$signal]}" || status=$?
+    await "${pids[$signal]}" "the program after SIG$signal"
     [[ $status == 0 ]] || fail "SIG$signal ended the program with $status: $(cat "$signal.log")"
     board="$(board_file "$signal")"
     [[ -f "$board" ]] || fail "SIG$signal did not save the board"
     grep -q '^\[1, \[\[#score: 8700, #name: "VELMAR"\]' "$board" ||
         fail "SIG$signal saved the board $(cat "$board")"
 done
-status=0
-wait "${pids[unsaved]}" || status=$?
+await "${pids[unsaved]}" "the program with an unwritable board"
 [[ $status == 4 ]] || fail "a board that could not be written ended with $status: $(cat unsaved.log)"
 grep -q 'velmar1.txt' unsaved.log || fail "the unsaved board was not told: $(cat unsaved.log)"

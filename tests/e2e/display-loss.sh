@@ -36,7 +36,7 @@ done
 
 for row in "${cases[@]}"; do
     read -r name how code reason <<<"$row"
-    within 150 board_read "$name" || fail "$name: the game did not start: $(cat "$name.log")"
+    within 60 board_read "$name" || fail "$name: the game did not start: $(cat "$name.log")"
     gone "${pids[$name]}" && fail "$name: the program ended by itself: $(cat "$name.log")"
     within 30 find_window "$name" || fail "$name: the program's window was not found"
     # Once the game has read its board, a folder in the board's place.
@@ -70,7 +70,7 @@ fi
 
 for row in "${cases[@]}"; do
     read -r name how code reason <<<"$row"
-    within 100 gone "${pids[$name]}" || fail "$name: the game went on after the display went away: $(cat "$name.log")"
+    within 60 gone "${pids[$name]}" || fail "$name: the game went on after the display went away: $(cat "$name.log")"
     wait_app "$name"
     log="$(cat "$name.log")"
     [[ $status == "$code" ]] || fail "$name: the program ended with $status: $log"

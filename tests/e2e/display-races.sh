@@ -66,7 +66,7 @@ done
 
 for row in "${logouts[@]}"; do
     read -r name _ _ code <<<"$row"
-    within 150 board_read "$name" || fail "$name: the game did not start: $(cat "$name.log")"
+    within 60 board_read "$name" || fail "$name: the game did not start: $(cat "$name.log")"
     gone "${pids[$name]}" && fail "$name: the program ended by itself: $(cat "$name.log")"
     # Once the game has read its board, a folder in the board's place.
     if [[ $code == 4 ]]; then
@@ -85,7 +85,7 @@ box_shown() {
     DISPLAY=":${display[$1]}" xwininfo -root -children | grep -qF '"Missing Mediafile"'
 }
 for name in "${boxes[@]}"; do
-    within 150 box_shown "$name" || fail "$name: no box said the media file is missing: $(cat "$name.log")"
+    within 60 box_shown "$name" || fail "$name: no box said the media file is missing: $(cat "$name.log")"
     kill -TERM "${xservers[$name]}"
 done
 

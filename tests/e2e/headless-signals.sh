@@ -18,20 +18,17 @@ for signal in "${signals[@]}"; do
     "$orvel" --headless --script "$signal.txt" --board-dir "board-$signal" \
         >/dev/null 2>"$signal.log" &
     pids[$signal]=$!
+    started+=($!)
 done
 
 for signal in "${signals[@]}"; do
-    for _ in $(seq 600); do
-        [[ -f "started-$signal.png" ]] && break
-        sleep 0.05
-    done
-    [[ -f "started-$signal.png" ]] || fail "the run for SIG$signal did not start: $(cat "$signal.log")"
+    within 30 test -f "started-$signal.png" ||
+        fail "the run for SIG$signal did not start: $(cat "$signal.log")"
     kill -"$signal" "${pids[$signal]}"
 done
 
 for signal in "${signals[@]}"; do
-    status=0
-    wait "${pids[$signal]}" || status=$?
+    await "${pids[$signal]}" "the run after SIG$signal"
     [[ ! -e "late-$signal.png" ]] || fail "the run for SIG$signal played on to its day's end"
     [[ $status == 0 ]] || fail "SIG$signal ended the run with $status: $(cat "$signal.log")"
     board="$(board_file "board-$signal")"

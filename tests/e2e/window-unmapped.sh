@@ -80,7 +80,7 @@ focused() {
 
 for row in "${cases[@]}"; do
     read -r name _ before <<<"$row"
-    within 150 board_read "$name" || fail "$name: the game did not start: $(cat "$name.log")"
+    within 60 board_read "$name" || fail "$name: the game did not start: $(cat "$name.log")"
     if [[ $before == no-manager ]]; then
         within 30 focused "$name" || fail "$name: the window did not show with the focus"
         continue
@@ -94,7 +94,7 @@ done
 # single instance held and asks it to come forward.
 later_start() {
     local code=0
-    DISPLAY=":${display[$1]}" timeout 60 "$1/orvel-$1" >"$1.again.log" 2>&1 || code=$?
+    DISPLAY=":${display[$1]}" timeout "$(scaled 30)" "$1/orvel-$1" >"$1.again.log" 2>&1 || code=$?
     [[ $code == 0 ]] || fail "$1: a later start ended with $code: $(cat "$1.again.log")"
 }
 
@@ -104,7 +104,7 @@ for row in "${cases[@]}"; do
         raise) later_start "$name" ;;
         free-and-raise)
             kill -TERM "${managers[$name]}"
-            wait "${managers[$name]}" || true
+            await "${managers[$name]}" "$name: the window manager"
             later_start "$name"
             within 30 focused "$name" ||
                 fail "$name: the window did not show with the focus: its map state is '$(map_state "$name")'"
@@ -121,7 +121,6 @@ for row in "${cases[@]}"; do
 done
 for row in "${cases[@]}"; do
     read -r name signal _ <<<"$row"
-    within 100 gone "${pids[$name]}" || fail "$name: SIG$signal did not end the game: $(cat "$name.log")"
     wait_app "$name"
     [[ $status == 0 ]] || fail "$name: the program ended with $status: $(cat "$name.log")"
     saved_board "$name" || fail "$name: the board saved is $(cat "$(board_file "$name")")"

@@ -1,7 +1,8 @@
 # Shared steps of the tests of the window on real X servers (Xvfb), one
 # server a case: the program in a folder of its own under a name of its own
 # (the single-instance lock is named after the program), servers and programs
-# started side by side, and every process the test started ended with it.
+# started side by side, each in started (see finish in e2e-lib.sh), so that
+# every process the test started ends with it.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 
 media="$2"
@@ -13,36 +14,6 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
 # checker keeps quiet about that: its words on stderr are not the program's.
 echo 'leak:libdbus-1.so' >leaks.supp
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
-
-# within SECONDS COMMAND...: polls the command until it succeeds, for at most
-# that long (a loaded machine, a sanitizer build).
-within() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
-gone() {
-    ! kill -0 "$1" 2>/dev/null
-}
-
-# Every process the test started ends with it, whatever became of the test:
-# a program that hangs too, not only the time limit it runs under.
-started=()
-finish() {
-    local pid
-    for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-    for pid in "${started[@]}"; do
-        within 10 gone "$pid" && continue
-        pkill -KILL -P "$pid" 2>/dev/null || true
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap finish EXIT
 
 declare -A xservers display pids
 
@@ -65,24 +36,18 @@ await_xserver() {
 }
 
 # run_app NAME [REDIRECTION...]: the case's program on its server, once that
-# takes clients, in the background, under a time limit of its own (a program
-# that hangs fails the test); its stdout and stderr go to NAME.log unless
-# redirected.
+# takes clients, in the background; its stdout and stderr go to NAME.log
+# unless redirected. pids[NAME] is the program's own process, no wrapper's,
+# so that a signal sent there reaches the program and leaves it the time the
+# test means (wait_app bounds its end).
 run_app() {
     local name="$1"
     shift
     await_xserver "$name"
     if (($# == 0)); then set -- ">$name.log" "2>&1"; fi
-    eval "DISPLAY=:${display[$name]} timeout -k 10 200 $name/orvel-$name $* &"
+    eval "DISPLAY=:${display[$name]} $name/orvel-$name $* &"
     pids[$name]=$!
     started+=($!)
-}
-
-# The game has read its board: it is past its first frame (startMovie reads
-# the board just before the first frame is drawn), so a close saves it. The
-# board file holds no board, which the game says on stderr.
-board_read() {
-    grep -q 'cannot read a board in' "$1.log"
 }
 
 # find_window NAME: the program's window, found by its title (the program's
@@ -98,10 +63,10 @@ saved_board() {
     grep -q '^\[1, \[\[#score: 8700, #name: "VELMAR"\]' "$(board_file "$1")"
 }
 
-# wait_app NAME: the program's exit code, in status.
+# wait_app NAME: the program's exit code, in status, once it ends; a program
+# that does not end in its time (see await) fails the test.
 wait_app() {
-    status=0
-    wait "${pids[$1]}" || status=$?
+    await "${pids[$1]}" "$1: the program"
 }
 
 # instance_free NAME: no process holds the program's single instance: a start

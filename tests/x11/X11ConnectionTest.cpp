@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/MessageBox.h"
 #include "platform/SdlDisplay.h"
 #include "platform/SdlEventSource.h"
 
@@ -341,6 +343,79 @@ TEST_F(X11ConnectionTest, TheWindowShowsTheFrameBufferWithoutAGraphicsDriver) {
     });
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(graphicsLibrariesMapped(), "");
+}
+
+// The first window at the top of the server's tree; 0 when there is none.
+::Window firstTopWindow(::Display* display) {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    const ::Window first = count > 0 ? children[0] : 0;
+    if (children) XFree(children);
+    return first;
+}
+
+// Asks for a box on the server, and says whether it was tried. Where no
+// client has a window yet, a box that is tried shows at the top of the
+// server's tree; the other client then kills the box's connection, which
+// ends the box, so that the question ends either way with the default
+// answer.
+bool boxTried(::Display* other) {
+    std::atomic<bool> asking{true};
+    std::atomic<bool> tried{false};
+    std::thread watcher([&] {
+        while (asking) {
+            if (const ::Window box = firstTopWindow(other)) {
+                tried = true;
+                XKillClient(other, box);
+                XSync(other, False);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    platform::MessageBoxRequest request;
+    request.text = u"The high-score board could not be saved.";
+    request.caption = u"Velmar";
+    request.buttons = platform::MessageBoxButtons::kYesNo;
+    request.headlessAnswer = platform::MessageBoxAnswer::kNo;
+    const platform::MessageBoxAnswer answer = platform::SdlMessageBoxes().show(request);
+    asking = false;
+    watcher.join();
+    EXPECT_EQ(answer, platform::MessageBoxAnswer::kNo);
+    return tried;
+}
+
+extern "C" void carryOn(::Display*, void*) {}
+
+// Once the connection to the server has broken, no box is tried: on a
+// display that has gone it could only fail, slowly. Here the server stays,
+// its client killed, so a box that is tried shows.
+TEST_F(X11ConnectionTest, NoBoxIsTriedOnceTheConnectionBroke) {
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    XSetIOErrorExitHandler(ours_, carryOn, nullptr);
+    const XID pixmap = makePixmap(ours_);
+    XSync(ours_, False);
+    XKillClient(other_, pixmap);
+    XSync(other_, False);
+    XSync(ours_, False);
+    ASSERT_TRUE(platform::x11ConnectionBroken()) << platform::x11DisplayLoss().value_or("");
+    EXPECT_FALSE(boxTried(other_)) << "a box was tried on a display whose connection broke";
+}
+
+// A refused request, as about a window destroyed from outside, leaves the
+// display there: the box is shown.
+TEST_F(X11ConnectionTest, ABoxIsTriedWhileTheDisplayStays) {
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    refuse(ours_, other_, kRefusals[0]);
+    ASSERT_TRUE(platform::x11DisplayLoss().has_value());
+    ASSERT_FALSE(platform::x11ConnectionBroken());
+    EXPECT_TRUE(boxTried(other_)) << "no box was tried on a display still there";
 }
 
 }  // namespace
