@@ -101,6 +101,7 @@ struct SdlDisplay::Window {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     uint32_t bufferFormat = SDL_PIXELFORMAT_UNKNOWN;
+    uint32_t pictureFormat = SDL_PIXELFORMAT_UNKNOWN;  // the texture's
     std::vector<uint8_t> staging;  // the frame buffer in plain rows, when its pitches are not
 
     // No teardown: the desktop takes the window back when the process ends.
@@ -187,7 +188,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, Refusal& 
     SDL_RenderSetLogicalSize(window->renderer, width, height);
     SDL_RenderSetIntegerScale(window->renderer, SDL_TRUE);
     window->bufferFormat = bufferFormat(layout);
-    window->texture = SDL_CreateTexture(window->renderer, pictureFormat(window->window, layout),
+    window->pictureFormat = pictureFormat(window->window, layout);
+    window->texture = SDL_CreateTexture(window->renderer, window->pictureFormat,
                                         SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!window->texture) return failed("SDL could not make the window's picture");
     SDL_SetWindowMinimumSize(window->window, width, height);
@@ -265,11 +267,10 @@ void SdlDisplay::show() {
     }
     void* picture = nullptr;
     int picturePitch = 0;
-    uint32_t pictureFormat = SDL_PIXELFORMAT_UNKNOWN;
-    SDL_QueryTexture(window_->texture, &pictureFormat, nullptr, nullptr, nullptr);
     if (SDL_LockTexture(window_->texture, nullptr, &picture, &picturePitch) != 0) return;
     SDL_ConvertPixels(static_cast<int>(layout.width), static_cast<int>(layout.height),
-                      window_->bufferFormat, rows, pitch, pictureFormat, picture, picturePitch);
+                      window_->bufferFormat, rows, pitch, window_->pictureFormat, picture,
+                      picturePitch);
     SDL_UnlockTexture(window_->texture);
     SDL_SetRenderDrawColor(window_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(window_->renderer);

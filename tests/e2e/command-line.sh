@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The command line before anything plays: --help alone prints both forms and
-# exits 0 (1 when they cannot be written), anything else (--help among other arguments too) is refused with
-# the usage and exit 2 before a window opens, a pipe whose reader has gone
-# changing neither code, and without a desktop the
+# exits 0 (1 when they cannot be written), anything else (--help among other
+# arguments too) is refused with the usage and exit 2 before a window opens, a
+# pipe whose reader has gone changing neither code, and without a desktop the
 # program says that no window can be opened here and exits 3 (a game that did
 # not start), writing nothing beside it.
 source "$(dirname "$0")/e2e-lib.sh"
@@ -57,7 +57,7 @@ for arguments in --no-such-option "--headless --script x.txt --bogus" "--script 
     # Refused all the same when the refusal reaches nobody.
     status=0
     # shellcheck disable=SC2086
-    SDL_VIDEODRIVER=dummy timeout 20 app/orvel-e2e $arguments >bad.out 2>&4 || status=$?
+    SDL_VIDEODRIVER=dummy timeout "$(scaled 20)" app/orvel-e2e $arguments >bad.out 2>&4 || status=$?
     [[ $status == 2 ]] || fail "'$arguments' with stderr a pipe nobody reads ended with $status"
 done
 # Help that reaches nobody, and nobody to tell.

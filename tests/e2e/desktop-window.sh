@@ -20,9 +20,7 @@ declare -A pids
 signals=(TERM INT HUP QUIT)
 for name in "${signals[@]}" unsaved; do
     install_app "$name"
-    # A board file that holds no board: the game says so on stderr when it
-    # reads it, and saves the default board over it.
-    echo '[1, 0]' >"$(board_file "$name")"
+    no_board_in "$name"
     "$name/orvel-$name" >"$name.log" 2>&1 &
     pids[$name]=$!
     started+=($!)

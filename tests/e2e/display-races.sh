@@ -27,14 +27,10 @@ logouts=(
 startups=("start-100 100" "start-250 250" "start-400 400" "start-600 600" "start-850 850"
           "start-1200 1200")
 
-# A board file that holds no board: the game says so on stderr when it reads
-# it, and saves the default board over it.
-no_board='[1, 0]'
-
 for row in "${logouts[@]}" "${startups[@]}"; do
     read -r name _ <<<"$row"
     install_app "$name"
-    echo "$no_board" >"$(board_file "$name")"
+    no_board_in "$name"
     start_xserver "$name"
 done
 # Three of these: the box is shown from a process of SDL's own, forked from

@@ -141,6 +141,15 @@ install_app() {
     [[ ${2:-} == bare ]] || cp "$media" "$1/"
 }
 
+# A board file that holds no board: the game says so on stderr when it reads
+# it (see board_read), and saves the default board over it.
+no_board='[1, 0]'
+
+# no_board_in NAME: such a board file beside the program in the folder NAME.
+no_board_in() {
+    echo "$no_board" >"$(board_file "$1")"
+}
+
 # board_read NAME: the game has read its board: it is past its first frame
 # (startMovie reads the board just before the first frame is drawn), so a
 # close saves it. The board file holds no board, which the game says on

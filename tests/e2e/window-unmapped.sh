@@ -36,9 +36,7 @@ declare -A managers
 for row in "${cases[@]}"; do
     read -r name _ <<<"$row"
     install_app "$name"
-    # A board file that holds no board: the game says so on stderr when it
-    # reads it, and saves the default board over it.
-    echo '[1, 0]' >"$(board_file "$name")"
+    no_board_in "$name"
     start_xserver "$name"
 done
 

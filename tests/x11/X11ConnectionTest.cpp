@@ -106,6 +106,24 @@ class OwnXServer {
     std::string name_;
 };
 
+// The top-level window of that title; 0 when there is none.
+::Window windowTitled(::Display* display, const std::string& title) {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name && title == name) found = children[i];
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 // The program's connection and another client's on one X server: the other
 // frees, unmaps or destroys what the program made.
 class X11ConnectionTest : public ::testing::Test {
@@ -114,6 +132,9 @@ class X11ConnectionTest : public ::testing::Test {
         if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         server_ = std::make_unique<OwnXServer>();
         ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+        // Where SDL opens the program's window.
+        setenv("DISPLAY", server_->name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
         platform::takeX11Errors();
         ours_ = XOpenDisplay(server_->name().c_str());
         other_ = XOpenDisplay(server_->name().c_str());
@@ -127,9 +148,21 @@ class X11ConnectionTest : public ::testing::Test {
         server_.reset();
     }
 
+    // The program's display on the test's server, opened as the program opens
+    // it, and its window as the other client finds it by its title.
+    void openProgramWindow(const std::string& title) {
+        platform::SdlDisplay::Refusal refusal;
+        display_ = platform::SdlDisplay::open(title, refusal);
+        ASSERT_NE(display_, nullptr) << refusal.why;
+        window_ = windowTitled(other_, title);
+        ASSERT_NE(window_, 0u);
+    }
+
     std::unique_ptr<OwnXServer> server_;
     ::Display* ours_ = nullptr;
     ::Display* other_ = nullptr;
+    std::unique_ptr<platform::SdlDisplay> display_;
+    ::Window window_ = 0;
 };
 
 // A resource the program makes, how another client frees it, the program's
@@ -196,37 +229,13 @@ bool within(std::chrono::seconds limit, const std::function<bool()>& condition) 
     return true;
 }
 
-// The top-level window of that title; 0 when there is none.
-::Window windowTitled(::Display* display, const std::string& title) {
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name && title == name) found = children[i];
-        if (name) XFree(name);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 // The program's own window, unmapped and then destroyed by another client,
 // with no event source: each frame first reads what the server sent, so the
 // window's events are read there. Only the destruction is a loss.
 TEST_F(X11ConnectionTest, AHiddenWindowIsNoLossItsDestructionIs) {
-    setenv("DISPLAY", server_->name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const std::string title = "orvel-x11-connection-test";
-    platform::SdlDisplay::Refusal refusal;
-    const std::unique_ptr<platform::SdlDisplay> display =
-        platform::SdlDisplay::open(title, refusal);
-    ASSERT_NE(display, nullptr) << refusal.why;
-    const ::Window window = windowTitled(other_, title);
-    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(openProgramWindow("orvel-x11-connection-test"));
+    platform::SdlDisplay* const display = display_.get();
+    const ::Window window = window_;
 
     XUnmapWindow(other_, window);
     XSync(other_, False);
@@ -279,17 +288,11 @@ std::string graphicsLibrariesMapped() {
 // connection to the server the program would not watch. What reaches the
 // window is the frame buffer, pixel for pixel, at the window's scale.
 TEST_F(X11ConnectionTest, TheWindowShowsTheFrameBufferWithoutAGraphicsDriver) {
-    setenv("DISPLAY", server_->name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_RENDER_DRIVER", "opengl", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
-    const std::string title = "orvel-x11-drawing-test";
-    platform::SdlDisplay::Refusal refusal;
-    const std::unique_ptr<platform::SdlDisplay> display =
-        platform::SdlDisplay::open(title, refusal);
-    ASSERT_NE(display, nullptr) << refusal.why;
-    const ::Window window = windowTitled(other_, title);
-    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(openProgramWindow("orvel-x11-drawing-test"));
+    platform::SdlDisplay* const display = display_.get();
+    const ::Window window = window_;
 
     // Random 5-6-5 pixels: a row or a column out of place shows.
     const platform::DisplayProperties& layout = display->properties();
@@ -395,8 +398,6 @@ extern "C" void carryOn(::Display*, void*) {}
 // display that has gone it could only fail, slowly. Here the server stays,
 // its client killed, so a box that is tried shows.
 TEST_F(X11ConnectionTest, NoBoxIsTriedOnceTheConnectionBroke) {
-    setenv("DISPLAY", server_->name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     XSetIOErrorExitHandler(ours_, carryOn, nullptr);
     const XID pixmap = makePixmap(ours_);
     XSync(ours_, False);
@@ -410,8 +411,6 @@ TEST_F(X11ConnectionTest, NoBoxIsTriedOnceTheConnectionBroke) {
 // A refused request, as about a window destroyed from outside, leaves the
 // display there: the box is shown.
 TEST_F(X11ConnectionTest, ABoxIsTriedWhileTheDisplayStays) {
-    setenv("DISPLAY", server_->name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
     refuse(ours_, other_, kRefusals[0]);
     ASSERT_TRUE(platform::x11DisplayLoss().has_value());
     ASSERT_FALSE(platform::x11ConnectionBroken());
