@@ -1,19 +1,12 @@
 #include "platform/X11Connection.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,111 +18,19 @@
 #include "platform/MessageBox.h"
 #include "platform/SdlDisplay.h"
 #include "platform/SdlEventSource.h"
-
-// Last: Xlib's macros (None, Bool) would take GoogleTest's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-// Under the leak checker: D-Bus, which SDL's X11 video starts, keeps an
-// allocation of its own to the process's end.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
+#include "tests/x11/XServer.h"
 
 namespace {
 
-// Whether the program is found where the shell would look for it.
-bool onPath(std::string_view program) {
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path ? path : "";
-    while (!folders.empty()) {
-        const std::size_t colon = folders.find(':');
-        const std::string file = std::string(folders.substr(0, colon)) + "/" + std::string(program);
-        if (access(file.c_str(), X_OK) == 0) return true;
-        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-    }
-    return false;
-}
-
-// An X server of the test's own (Xvfb), so that what the server does reaches
-// the real Xlib over a real connection. It ends with the object, and with
-// the test's process should that die first.
-class OwnXServer {
-  public:
-    OwnXServer() {
-        int ready[2];
-        if (pipe2(ready, O_CLOEXEC) != 0) return;
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(127);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            fcntl(ready[1], F_SETFD, 0);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "640x480x24", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        // The server writes its display number once it takes clients.
-        std::string number;
-        pollfd written{ready[0], POLLIN, 0};
-        char c = 0;
-        while (pid_ > 0 && poll(&written, 1, 60'000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(ready[0]);
-        if (c == '\n' && !number.empty()) name_ = ":" + number;
-    }
-
-    ~OwnXServer() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        for (int tries = 0; tries < 100; ++tries) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-
-    OwnXServer(const OwnXServer&) = delete;
-    OwnXServer& operator=(const OwnXServer&) = delete;
-
-    // The display's name (":N"); empty when the server did not start.
-    const std::string& name() const { return name_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
-// The top-level window of that title; 0 when there is none.
-::Window windowTitled(::Display* display, const std::string& title) {
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name && title == name) found = children[i];
-        if (name) XFree(name);
-    }
-    if (children) XFree(children);
-    return found;
-}
+using x11_test::OwnXServer;
+using x11_test::within;
 
 // The program's connection and another client's on one X server: the other
 // frees, unmaps or destroys what the program made.
 class X11ConnectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        if (!x11_test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         server_ = std::make_unique<OwnXServer>();
         ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
         // Where SDL opens the program's window.
@@ -154,7 +55,7 @@ class X11ConnectionTest : public ::testing::Test {
         platform::SdlDisplay::Refusal refusal;
         display_ = platform::SdlDisplay::open(title, refusal);
         ASSERT_NE(display_, nullptr) << refusal.why;
-        window_ = windowTitled(other_, title);
+        window_ = x11_test::windowTitled(other_, title);
         ASSERT_NE(window_, 0u);
     }
 
@@ -217,16 +118,6 @@ TEST_F(X11ConnectionTest, TheFirstLossIsTheOneTold) {
     for (const Refusal& refusal : kRefusals)
         refuse(ours_, other_, refusal);
     EXPECT_EQ(platform::x11DisplayLoss(), "the X display " + server_->name() + kRefusals[0].told);
-}
-
-// Whether the condition comes true within that long, asked again and again.
-bool within(std::chrono::seconds limit, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 // The program's own window, unmapped and then destroyed by another client,
@@ -310,27 +201,6 @@ TEST_F(X11ConnectionTest, TheWindowShowsTheFrameBufferWithoutAGraphicsDriver) {
     }
     display->endDraw();
 
-    // The pixels of the window that differ from the frame buffer's at the
-    // window's scale, in their 5-6-5 bits (how the low bits are filled in is
-    // SDL's affair); -1 while the window shows nothing.
-    const auto differingPixels = [&]() -> int {
-        const auto scale = static_cast<uint32_t>(display->scale());
-        XImage* image = XGetImage(other_, window, 0, 0, layout.width * scale, layout.height * scale,
-                                  AllPlanes, ZPixmap);
-        if (!image) return -1;
-        const std::vector<uint32_t> expected = display->rgbPixels();
-        int differing = 0;
-        for (uint32_t y = 0; y < layout.height * scale; ++y) {
-            for (uint32_t x = 0; x < layout.width * scale; ++x) {
-                const auto shown = static_cast<uint32_t>(
-                    XGetPixel(image, static_cast<int>(x), static_cast<int>(y)));
-                const uint32_t wanted = expected[(y / scale) * layout.width + x / scale];
-                if ((shown & 0xF8FCF8u) != (wanted & 0xF8FCF8u)) ++differing;
-            }
-        }
-        XDestroyImage(image);
-        return differing;
-    };
     // Shown by the server at once (no window manager here); SDL learns of it
     // from its events, and draws only once it has.
     platform::SdlEventSource events(*display);
@@ -341,7 +211,7 @@ TEST_F(X11ConnectionTest, TheWindowShowsTheFrameBufferWithoutAGraphicsDriver) {
         }
         display->update();
         XSync(ours_, False);
-        differing = differingPixels();
+        differing = x11_test::pixelsDifferingFromFrameBuffer(other_, window, *display);
         return differing == 0;
     });
     EXPECT_EQ(differing, 0);
