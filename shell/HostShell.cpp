@@ -203,6 +203,13 @@ void HostShell::onFocusLost(const WindowMessage&) {
 }
 
 void HostShell::onPaint(const WindowMessage& message) {
+    // In the background the game may not draw, but the desktop still asks
+    // for the window's picture (uncovered, restored, resized): it is the
+    // game's last frame, which the frame buffer holds.
+    if (display_.suspended()) {
+        display_.update();
+        return;
+    }
     if (movie_) movie_->paint(Rect(message.paintRect));
 }
 
