@@ -73,12 +73,16 @@ bool HostShell::start() {
 bool HostShell::runPass() {
     dispatchPending();
     platform::Clock& clock = platform::programClock();
-    if (inactive_) {
-        clock.sleep(kInactiveSleepMs);
-    } else {
-        if (movie_) movie_->tick();
-        clock.sleep(kActiveSleepMs);
+    if (!inactive_ && movie_) {
+        movie_->tick();
+        // Paused from here, the pass sleeps as the game's passes in the
+        // background do.
+        if (awayBeforeFirstFrame_ && firstFramePlayed()) {
+            awayBeforeFirstFrame_ = false;
+            goAway();
+        }
     }
+    clock.sleep(inactive_ ? kInactiveSleepMs : kActiveSleepMs);
     return !closed_;
 }
 
@@ -175,7 +179,12 @@ void HostShell::sendKeyDown(KeyCodes codes) {
     movie_->handleInput(input_code::kKeyDown);
 }
 
+bool HostShell::firstFramePlayed() const {
+    return movie_ && movie_->currentFrame != 0;
+}
+
 void HostShell::onFocusGained(const WindowMessage&) {
+    awayBeforeFirstFrame_ = false;
     inactive_ = false;
     if (hostSystem) hostSystem->releaseClock();
     // The sounds cut on leaving stay unheard but run out on the game's
@@ -189,6 +198,17 @@ void HostShell::onFocusGained(const WindowMessage&) {
 }
 
 void HostShell::onFocusLost(const WindowMessage&) {
+    // A window that loses the focus before the game's first frame (as when a
+    // window manager starting with the game takes it back) still shows that
+    // frame: the game pauses on it, as after any absence, once it is played.
+    if (movie_ && !firstFramePlayed()) {
+        awayBeforeFirstFrame_ = true;
+        return;
+    }
+    goAway();
+}
+
+void HostShell::goAway() {
     if (movie_) {
         Value scratch;
         movie_->call(scratch, sym("deactiveApplication"), {});

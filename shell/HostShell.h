@@ -97,6 +97,9 @@ class HostShell final : private platform::InvalidationSink {
     void onCharacter(const platform::WindowMessage& message);
     void onFocusGained(const platform::WindowMessage& message);
     void onFocusLost(const platform::WindowMessage& message);
+    // The game pauses: silent, its clock held, its display suspended.
+    void goAway();
+    bool firstFramePlayed() const;
     void onPaint(const platform::WindowMessage& message);
     void onClose(const platform::WindowMessage& message);
     void onLowMemory(const platform::WindowMessage& message);
@@ -112,6 +115,8 @@ class HostShell final : private platform::InvalidationSink {
     Movie* movie_ = nullptr;
     std::unique_ptr<StageWindow> window_;
     bool inactive_ = false;
+    // The focus went before the first frame: the game pauses once it is played.
+    bool awayBeforeFirstFrame_ = false;
     bool closed_ = false;
     bool shutDown_ = false;
     std::vector<Movie::UnsavedFile> unsavedFiles_;

@@ -15,7 +15,7 @@
 #   once, with the keyboard's focus.
 source "$(dirname "$0")/xvfb-lib.sh"
 
-stuck_window_manager="$3"
+window_manager="$3"
 # Without job control a shell starts its background jobs with SIGINT
 # ignored, and the program keeps a signal it was started ignoring.
 set -m
@@ -48,7 +48,7 @@ for row in "${cases[@]}"; do
     read -r name _ before <<<"$row"
     [[ $before == no-manager ]] && continue
     await_xserver "$name"
-    DISPLAY=":${display[$name]}" "$stuck_window_manager" >"$name/manager.log" 2>&1 &
+    DISPLAY=":${display[$name]}" "$window_manager" stuck >"$name/manager.log" 2>&1 &
     managers[$name]=$!
     started+=($!)
 done

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/HostSystem.h"
@@ -268,6 +269,61 @@ TEST_F(HostShellTest, WithoutTheFocusTheMoviesClockStandsStillAndGoesOnFromTheSa
     events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
     shell->dispatchPending();
     EXPECT_EQ(movie->timer(), timer + 60);
+}
+
+// A window manager that starts with the game takes the focus from the
+// window before the first frame: the game plays that frame all the same, so
+// the window shows it, and waits there as after any absence. Its start is
+// not repeated when the focus comes, and the game goes on from there.
+TEST_F(HostShellTest, AFocusLostBeforeTheFirstFrameLeavesTheGamePausedOnThatFrame) {
+    ASSERT_TRUE(started);
+    std::vector<std::string> calls;
+    const auto record = [&calls](std::string handler) {
+        return [&calls, handler](Args) {
+            calls.push_back(handler);
+            return true;
+        };
+    };
+    movie->onMovieHandler(sym("startMovie"), record("startMovie"));
+    movie->onMovieHandler(sym("activateApplication"), record("activateApplication"));
+    movie->onMovieHandler(sym("deactiveApplication"), record("deactiveApplication"));
+    movie->bgColor = 0x3366CC;
+    const std::vector<uint32_t> black(240 * 320, 0);
+    events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
+    events.postMessage(platform::plainMessage(MessageKind::kFocusLost));
+    for (int i = 0; i < 100 && !shell->inactive(); ++i)
+        shell->runPass();
+    EXPECT_EQ(movie->currentFrame, 1);
+    EXPECT_TRUE(shell->inactive());
+    EXPECT_TRUE(display->suspended());
+    const std::vector<uint32_t> firstFrame = display->rgbPixels();
+    EXPECT_NE(firstFrame, black);
+    const int32_t milliseconds = Movie::clockMilliseconds();
+    for (int i = 0; i < 100; ++i)
+        shell->runPass();
+    EXPECT_EQ(Movie::clockMilliseconds(), milliseconds);
+    EXPECT_EQ(movie->currentFrame, 1);
+    EXPECT_EQ(display->rgbPixels(), firstFrame);
+
+    events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
+    for (int i = 0; i < 100 && movie->currentFrame == 1; ++i)
+        shell->runPass();
+    EXPECT_EQ(movie->currentFrame, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"activateApplication", "startMovie",
+                                               "deactiveApplication", "activateApplication"}));
+}
+
+// Back before the first frame, the window has nothing to pause for.
+TEST_F(HostShellTest, AFocusLostAndRegainedBeforeTheFirstFramePausesNothing) {
+    ASSERT_TRUE(started);
+    events.postMessage(platform::plainMessage(MessageKind::kFocusLost));
+    events.postMessage(platform::plainMessage(MessageKind::kFocusGained));
+    playFirstFrame();
+    for (int i = 0; i < 100 && movie->currentFrame == 1; ++i)
+        shell->runPass();
+    EXPECT_EQ(movie->currentFrame, 2);
+    EXPECT_FALSE(shell->inactive());
+    EXPECT_FALSE(display->suspended());
 }
 
 TEST_F(HostShellTest, TheLowMemoryMessageUnloadsEveryMember) {
