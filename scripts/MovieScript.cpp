@@ -114,6 +114,12 @@ std::string placesText(const std::vector<int32_t>& places) {
     return text;
 }
 
+// Whether what is in the board's place is a board, if a damaged one: a list,
+// or a property list, whose values are read by position as a list's items.
+bool isBoard(const Value& savedBoard) {
+    return savedBoard.ilk() == sym("list") || savedBoard.ilk() == sym("propList");
+}
+
 // Says what the game makes of a damaged or hand-edited board file, for the
 // file is saved over with it at the end.
 void tellBoardRead(const Value& saved, const Value& savedBoard, const Value& soundOn,
@@ -122,10 +128,15 @@ void tellBoardRead(const Value& saved, const Value& savedBoard, const Value& sou
     const std::string soundSwitch = savedSoundSwitchText(soundOn);
     const std::string defaultsAt =
         std::string(defaultPlaces.size() == 1 ? "place " : "places ") + placesText(defaultPlaces);
+    if (!isBoard(savedBoard)) {
+        sayOfTextFile("velmar1", "cannot read a board in ",
+                      ": the default board is played, with the sound " + sound +
+                          ", and saved over it with the sound switch " + soundSwitch);
+        return;
+    }
     // A property list of no values is, read by position, the empty list: a
     // board of no entries, as an empty list is.
-    const bool boardIsList = savedBoard.ilk() == sym("list") ||
-                             (savedBoard.ilk() == sym("propList") && savedBoard->count() == 0);
+    const bool boardIsList = savedBoard.ilk() == sym("list") || savedBoard->count() == 0;
     if (saved.ilk() == sym("list") && boardIsList) {
         if (!defaultPlaces.empty())
             sayOfTextFile(
@@ -133,14 +144,8 @@ void tellBoardRead(const Value& saved, const Value& savedBoard, const Value& sou
                 " is read only in part: the default entries are played and saved at " + defaultsAt);
         return;
     }
-    if (defaultPlaces.size() == kBoardShown) {
-        sayOfTextFile("velmar1", "cannot read a board in ",
-                      ": the default board is played, with the sound " + sound +
-                          ", and saved over it with the sound switch " + soundSwitch);
-        return;
-    }
-    // Entries came from what is no list: a property list, the file's or the
-    // board's, whose values are read by position as a list's items are.
+    // The file's list or the board is a property list, whose values are read
+    // by position; said even when no entry reads, for it is saved as a list.
     sayOfTextFile(
         "velmar1", "the board in ",
         " is read from a property list: its entries are played, with " +

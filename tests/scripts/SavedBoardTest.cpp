@@ -160,6 +160,9 @@ TEST_F(SavedBoardTest, AFileReadAsNoBoardOrOnlyInPartIsSaidOnce) {
                                "at ";
     const std::string fromPropList =
         "the board in " + path + " is read from a property list: its entries are played, with ";
+    const std::string noEntryRead =
+        "the default entries at places 1 to 10 and the sound on, and "
+        "saved over it as a list with the sound switch 1";
     const std::string entry = "[#score: 9000, #name: \"AB\"]";
     const auto entries = [&](int count) {
         std::string text;
@@ -210,9 +213,20 @@ TEST_F(SavedBoardTest, AFileReadAsNoBoardOrOnlyInPartIsSaidOnce) {
                         "it as a list with the sound switch 1"},
         {"[1, [" + propertyEntries(10) + "]]",
          fromPropList + "the sound on, and saved over it as a list with the sound switch 1"},
+        // A property list, the file's or the board's, holds a board even when
+        // none of its entries reads.
+        {"[#a: 1, #b: []]", fromPropList + noEntryRead},
+        {"[#a: 1, #b: [3]]", fromPropList + noEntryRead},
+        {"[1, [#a: 3]]", fromPropList + noEntryRead},
+        {"[#a: 0, #b: [:]]",
+         fromPropList + "the default entries at places 1 to 10 and the sound off, and saved "
+                        "over it as a list with the sound switch 0"},
+        // What is neither a list nor a property list holds no board, though a
+        // point too has values by position.
         {"[#sound: 0, #board: 2]",
          noBoard + "with the sound off, and saved over it with the sound switch 0"},
-        {"[1, [#a: 3]]", noBoard + "with the sound on, and saved over it with the sound switch 1"},
+        {"[1, point(1, 2)]",
+         noBoard + "with the sound on, and saved over it with the sound switch 1"},
         {"[1, " + std::string("[") + entries(10) + "]]", ""},
         {"[1, []]", inPart + "places 1 to 10"},
         // Read by position, a property list of no values is an empty list.
