@@ -219,6 +219,28 @@ TEST_F(X11ConnectionTest, TheFirstLossIsTheOneTold) {
     EXPECT_EQ(platform::x11DisplayLoss(), "the X display " + server_->name() + kRefusals[0].told);
 }
 
+// Xlib reads past the host of "unix/HOST:N", so DISPLAY may name a display
+// that answers with a terminal's controls or a line of its own in the name:
+// the loss quotes the name printable.
+TEST_F(X11ConnectionTest, TheLossQuotesTheDisplaysNamePrintable) {
+    const struct {
+        std::string host;
+        std::string quoted;
+    } cases[] = {
+        {"\x1B[31m", "\\x1B[31m"}, {"\a", "\\x07"},           {"\xC2\x9B", "\\xC2\\x9B"},
+        {"\x9B", "\\x9B"},         {"\nforged", "\\nforged"}, {"\xFF\xC3(", "\\xFF\\xC3("},
+    };
+    for (const auto& c : cases) {
+        ::Display* named = XOpenDisplay(("unix/" + c.host + server_->name()).c_str());
+        ASSERT_NE(named, nullptr) << c.quoted;
+        platform::takeX11Errors();
+        refuse(named, other_, kRefusals[0]);
+        EXPECT_EQ(platform::x11DisplayLoss(),
+                  "the X display unix/" + c.quoted + server_->name() + kRefusals[0].told);
+        XCloseDisplay(named);
+    }
+}
+
 // Whether the condition comes true within that long, asked again and again.
 bool within(std::chrono::seconds limit, const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
