@@ -16,9 +16,9 @@ std::string escapedText(std::string_view text);
 
 // The text escaped as escapedText escapes it, and every other byte outside
 // printable ASCII as \xHH too: what a message quotes of text from outside (a
-// path, an argument of the command line), so that text that is not text (or
-// carries a terminal's controls, a right-to-left override) reaches the
-// terminal as plain characters.
+// path, an argument of the command line, a variable of the environment), so
+// that text that is not text (or carries a terminal's controls, a
+// right-to-left override) reaches the terminal as plain characters.
 std::string printableText(std::string_view text);
 
 // The printable text of at most the first kEchoedCharacters characters (a
