@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EscapedText.h"
 #include "platform/X11Connection.h"
 
 namespace platform {
@@ -30,13 +31,21 @@ int32_t fittingScale(int displayIndex, const DisplayProperties& layout) {
                            layout.height);
 }
 
-// Why an unseen driver is not taken: what became of the desktop.
+// SDL's message on what failed, as a line on stderr quotes it: it may quote
+// the environment (the driver SDL_VIDEODRIVER asks for) at any length.
+std::string sdlError() {
+    return echoedText(SDL_GetError());
+}
+
+// Why an unseen driver is not taken: what became of the desktop, whose
+// variables are quoted as a terminal may show them.
 std::string unseenDriverReason(std::string_view driver) {
     std::string desktops;
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
         if (!value || !*value) continue;
-        desktops += (desktops.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+        desktops +=
+            (desktops.empty() ? "" : ", ") + std::string(variable) + "=" + echoedText(value);
     }
     const std::string desktop =
         desktops.empty() ? "there is no desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)"
@@ -151,7 +160,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, Refusal& 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     takeX11Errors(std::move(endWhileOpening));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        refusal.why = std::string("SDL could not start its video: ") + SDL_GetError();
+        refusal.why = "SDL could not start its video: " + sdlError();
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -172,7 +181,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const std::string& title, Refusal& 
     const auto width = static_cast<int>(layout.width);
     const auto height = static_cast<int>(layout.height);
     const auto failed = [&](const char* what) {
-        refusal.why = std::string(what) + ": " + SDL_GetError();
+        refusal.why = std::string(what) + ": " + sdlError();
         return nullptr;
     };
     drawInSoftware();

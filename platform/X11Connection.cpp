@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/EscapedText.h"
+
 namespace platform {
 
 namespace {
@@ -26,9 +28,12 @@ struct Watched {
 
 Watched watched;
 
+// The display's name as the lines about its loss quote it: DISPLAY's value,
+// which may carry a terminal's controls where Xlib reads past them (the host
+// of "unix/HOST:0").
 std::string nameOf(::Display* display) {
     const char* name = display ? DisplayString(display) : nullptr;
-    return name && *name ? std::string(name) : std::string("(unnamed)");
+    return name && *name ? echoedText(name) : std::string("(unnamed)");
 }
 
 std::string connectionBroken(::Display* display) {

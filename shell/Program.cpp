@@ -153,17 +153,21 @@ int runDesktop(const std::string& title, std::ostream& errors) {
     }
     platform::SdlMessageBoxes boxes;
     const platform::ScopedMessageBoxes boxesInstalled(boxes);
+    // The name as the lines on stderr begin with it: any name the program was
+    // started by (exec -a), which could hold a terminal's controls or a line
+    // of its own. The window and the lock keep the title as it is.
+    const std::string shown = echoedText(title);
     // Lost before the window is made, the display ends the program at once;
     // the game has not started, so there is nothing to save. Kept by the X
-    // connection's handlers, the line holds its own copy of the title.
+    // connection's handlers, the line holds its own copy of the name.
     const platform::EndWhileOpening endWhileOpening{
-        .line = [title](const std::string& what) { return lostDuringStartUp(title, what); },
+        .line = [shown](const std::string& what) { return lostDuringStartUp(shown, what); },
         .exitCode = HeadlessRunner::kStartFailed};
     platform::SdlDisplay::Refusal refusal;
     std::unique_ptr<platform::SdlDisplay> display =
         platform::SdlDisplay::open(title, refusal, endWhileOpening);
     if (!display) {
-        errors << title << ": no window can be opened here: " << refusal.why << '\n';
+        errors << shown << ": no window can be opened here: " << refusal.why << '\n';
         if (refusal.screenTooShallow)
             platform::showMessageBox({.text = HostShell::kDepthMessage, .caption = u""});
         return HeadlessRunner::kStartFailed;
@@ -173,7 +177,7 @@ int runDesktop(const std::string& title, std::ostream& errors) {
     if (!shell.start()) {
         // As while the missing media's box was shown, which ends with it.
         if (const std::optional<std::string> loss = display->findLoss())
-            errors << lostDuringStartUp(title, *loss);
+            errors << lostDuringStartUp(shown, *loss);
         return HeadlessRunner::kStartFailed;
     }
     platform::LowMemoryWatcher lowMemory(events);
@@ -185,7 +189,7 @@ int runDesktop(const std::string& title, std::ostream& errors) {
     });
     // A lost display closed the window: the player learns why the game ended.
     if (const std::optional<std::string> loss = display->findLoss())
-        errors << title << ": the display went away: " << *loss
+        errors << shown << ": the display went away: " << *loss
                << "; the game ended as when its window is closed\n";
     // The game has ended: the player learns that its board is lost.
     shell.tellUnsavedFiles();

@@ -4,7 +4,8 @@
 # arguments too) is refused with the usage and exit 2 before a window opens, a
 # pipe whose reader has gone changing neither code, and without a desktop the
 # program says that no window can be opened here and exits 3 (a game that did
-# not start), writing nothing beside it.
+# not start), writing nothing beside it, the text from outside that its line
+# quotes escaped.
 source "$(dirname "$0")/e2e-lib.sh"
 
 media="$2"
@@ -75,3 +76,56 @@ grep -q '^orvel-e2e: no window can be opened here: there is no desktop' nodeskto
     fail "without a desktop the program said $(cat nodesktop.err)"
 [[ "$(ls app)" == "$(printf 'MyMovie.orv\norvel-e2e')" ]] ||
     fail "without a desktop the program wrote $(ls app)"
+
+# Text from outside that the no-window line quotes: the program's name, which
+# begins the line, the desktop's variables, and SDL's message, which quotes
+# the driver asked for. Each reaches the terminal as printable ASCII, its
+# first 80 characters: no terminal control and no forged line.
+reason="$(sed -n 's/^orvel-e2e: no window can be opened here: //p' nodesktop.err)"
+# What follows the desktop in that line: SDL's unseen driver, as SDL has it here.
+unseen="${reason#*)}"
+long=":619$(printf 'x%.0s' {1..96})"
+# the text, and the line's quote of it
+texts=(
+    $':619\e[31m' ':619\x1B[31m'
+    $':619\a' ':619\x07'
+    $':619\xC2\x9B[31m' ':619\xC2\x9B[31m'
+    $':619\x9B[31m' ':619\x9B[31m'
+    $':619\nforged' ':619\nforged'
+    $':619\xFF\xC3(' ':619\xFF\xC3('
+    "$long" ":619$(printf 'x%.0s' {1..76})..."
+)
+
+# quoting_line WHERE QUOTE: the line that quotes a text given as WHERE says.
+quoting_line() {
+    local quote="$2"
+    case $1 in
+        name) echo "$quote: no window can be opened here: $reason" ;;
+        SDL_VIDEODRIVER)
+            # The driver comes first in SDL's message: cut, the rest is gone.
+            [[ $quote == *... ]] || quote+=" not available"
+            echo "orvel-e2e: no window can be opened here: SDL could not start its video: $quote"
+            ;;
+        *) echo "orvel-e2e: no window can be opened here: no desktop answered ($1=$quote)$unseen" ;;
+    esac
+}
+
+for where in name DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; do
+    for ((i = 0; i < ${#texts[@]}; i += 2)); do
+        text="${texts[i]}"
+        # Wayland's library itself says on stderr that a socket name this
+        # long does not fit, before SDL goes on.
+        [[ $where == WAYLAND_DISPLAY && $text == "$long" ]] && continue
+        status=0
+        (
+            unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+            name="orvel-e2e"
+            if [[ $where == name ]]; then name="$text"; else export "$where=$text"; fi
+            # shellcheck disable=SC2016
+            exec timeout "$(scaled 20)" bash -c 'exec -a "$0" app/orvel-e2e' "$name"
+        ) >quoting.out 2>quoting.err || status=$?
+        [[ $status == 3 ]] || fail "$where ${texts[i + 1]}: the program ended with $status"
+        quoting_line "$where" "${texts[i + 1]}" | cmp -s - quoting.err ||
+            fail "$where ${texts[i + 1]}: stderr is $(cat -v quoting.err)"
+    done
+done

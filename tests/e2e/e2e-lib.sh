@@ -9,6 +9,12 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# Under the leak checker: D-Bus, which SDL's X11 video starts, keeps an
+# allocation of its own to the process's end, however the window closes or
+# fails to open. The checker keeps quiet about that: its words on stderr are
+# not the program's.
+echo 'leak:libdbus-1.so' >leaks.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
 
 fail() {
     echo "FAIL: $*" >&2

@@ -9,11 +9,6 @@ media="$2"
 mkdir runtime
 chmod 700 runtime
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
-# Under the leak checker: D-Bus, which SDL's X11 video starts, keeps an
-# allocation of its own to the process's end, however the window closes. The
-# checker keeps quiet about that: its words on stderr are not the program's.
-echo 'leak:libdbus-1.so' >leaks.supp
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp:print_suppressions=0"
 
 declare -A xservers display pids
 

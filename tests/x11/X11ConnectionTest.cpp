@@ -120,6 +120,28 @@ TEST_F(X11ConnectionTest, TheFirstLossIsTheOneTold) {
     EXPECT_EQ(platform::x11DisplayLoss(), "the X display " + server_->name() + kRefusals[0].told);
 }
 
+// Xlib reads past the host of "unix/HOST:N", so DISPLAY may name a display
+// that answers with a terminal's controls or a line of its own in the name:
+// the loss quotes the name printable.
+TEST_F(X11ConnectionTest, TheLossQuotesTheDisplaysNamePrintable) {
+    const struct {
+        std::string host;
+        std::string quoted;
+    } cases[] = {
+        {"\x1B[31m", "\\x1B[31m"}, {"\a", "\\x07"},           {"\xC2\x9B", "\\xC2\\x9B"},
+        {"\x9B", "\\x9B"},         {"\nforged", "\\nforged"}, {"\xFF\xC3(", "\\xFF\\xC3("},
+    };
+    for (const auto& c : cases) {
+        ::Display* named = XOpenDisplay(("unix/" + c.host + server_->name()).c_str());
+        ASSERT_NE(named, nullptr) << c.quoted;
+        platform::takeX11Errors();
+        refuse(named, other_, kRefusals[0]);
+        EXPECT_EQ(platform::x11DisplayLoss(),
+                  "the X display unix/" + c.quoted + server_->name() + kRefusals[0].told);
+        XCloseDisplay(named);
+    }
+}
+
 // The program's own window, unmapped and then destroyed by another client,
 // with no event source: each frame first reads what the server sent, so the
 // window's events are read there. Only the destruction is a loss.

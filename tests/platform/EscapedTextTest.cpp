@@ -2,11 +2,15 @@
 
 #include <string>
 
-#include "host/EscapedText.h"
+#include "platform/EscapedText.h"
 
 namespace {
 
 using namespace std::string_literals;
+using platform::echoedText;
+using platform::escapedText;
+using platform::kEchoedCharacters;
+using platform::printableText;
 
 // A field's text keeps the movie's 8-bit characters (the trace makes UTF-8
 // of them); only what a terminal would act on is escaped.

@@ -1,6 +1,8 @@
-#include "host/EscapedText.h"
+#include "platform/EscapedText.h"
 
 #include <cstdio>
+
+namespace platform {
 
 namespace {
 
@@ -78,3 +80,5 @@ std::string echoedText(std::string_view text) {
     if (end < text.size()) echo += "...";
     return echo;
 }
+
+}  // namespace platform
