@@ -16,7 +16,7 @@ PACKAGES := build-essential cmake pkg-config ninja-build googletest libgtest-dev
             libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core \
             libsdl2-dev libvorbisidec-dev libvorbis-dev libstb-dev libcairo2-dev \
             clang libclang-rt-14-dev python3 libx11-dev xvfb xdotool x11-utils xfonts-base \
-            imagemagick
+            imagemagick openbox x11-apps
 
 JOBS ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window tests' shared steps themselves: their bounds scale with the build
-# and the load; run_app's process is the program itself, so that the signal a
-# test sends reaches it with no wrapper in between that would end it soon
-# after; and finish ends the processes still the test's own, and no process
-# that has taken the number of one that ended.
+# and the load, and a wait gives up at its bound; run_app's process is the
+# program itself, so that the signal a test sends reaches it with no wrapper
+# in between that would end it soon after; and finish ends the processes
+# still the test's own, and no process that has taken the number of one that
+# ended.
 source "$(dirname "$0")/xvfb-lib.sh"
 
 # build slowdown, load, cores, percent
@@ -22,6 +23,19 @@ for row in "${slowdowns[@]}"; do
 done
 slowdown=250
 [[ "$(scaled 10) $(scaled 1)" == "25 3" ]] || fail "at 250% 10 and 1 seconds scale to $(scaled 10) $(scaled 1)"
+
+# The build's slowdown, which CMake gives in ORVEL_E2E_SLOWDOWN, is the
+# library's: at 5, whatever the load, 500% to 1500%.
+got=$(ORVEL_E2E_SLOWDOWN=5 bash -c 'source "$1" "$2" && echo "$slowdown"' _ "$here/e2e-lib.sh" "$orvel")
+((got >= 500 && got <= 1500)) || fail "the library's slowdown at a build's slowdown of 5 is $got%"
+
+# within gives up at its bound scaled: 1 s at 300% is 3 s (past 2 s, as
+# SECONDS ticks in whole seconds).
+slowdown=300
+begin=$(date +%s%N)
+within 1 false && fail "within 1 false succeeded"
+took=$((($(date +%s%N) - begin) / 1000000))
+((took > 1500 && took < 6000)) || fail "at 300% within 1 gave up after $took ms, not about 3 s"
 
 # A stand-in for the program: it writes its own process number, and ends
 # with 0 on SIGTERM.
@@ -42,21 +56,45 @@ kill -TERM "${pids[standin]}"
 wait_app standin
 [[ $status == 0 ]] || fail "the stand-in ended with $status"
 
+# wait_app gives up on a program that does not end at its bound, 60 s scaled
+# (2 s at 2%), and fails the test saying so.
+sleep 300 &
+pids[endless]=$!
+started+=($!)
+(
+    slowdown=2
+    wait_app endless
+) 2>endless.err &
+waiter=$!
+started+=($!)
+within 10 gone "$waiter" || fail "wait_app waited past its bound on a program that does not end"
+await "$waiter" "wait_app"
+[[ $status == 1 && "$(cat endless.err)" == "FAIL: endless: the program did not end" ]] ||
+    fail "wait_app on a program that does not end ended with $status: $(cat endless.err)"
+
 # One process still the test's own, one it has waited for, and one that is
-# not its child, as a process that took the number of one that ended.
+# not its child, as a process that took the number of one that ended. The
+# stranger writes down a SIGTERM, which shows however long its reaping would
+# lag, and ends when the test tells it to (or once the test's folder is
+# gone), having run by then the trap of a signal sent before.
 sleep 300 &
 own=$!
 sleep 0 &
 ended=$!
 await "$ended" "a process that ends at once"
-(sleep 300 >/dev/null 2>&1 & echo $! >stranger)
-stranger=$(cat stranger)
+(bash -c 'trap "echo TERM >>signals; exit" TERM
+    echo $$ >stranger
+    while [[ -e stranger && ! -e stop ]]; do sleep 0.1; done
+    echo stopped >>signals' >/dev/null 2>&1 &)
+within 10 test -s stranger || fail "the stranger did not start"
 (
-    started=("$own" "$ended" "$stranger")
+    started=("$own" "$ended" "$(cat stranger)")
     work=$(mktemp -d)
     finish
 )
-kill -0 "$stranger" 2>/dev/null || fail "finish signalled a process that is not the test's"
-kill "$stranger"
+touch stop
+within 10 grep -qs stopped signals || true
+[[ "$(paste -sd' ' signals)" == stopped ]] ||
+    fail "finish signalled a process that is not the test's: it got $(paste -sd' ' signals)"
 await "$own" "the test's own process"
 [[ $status == 143 ]] || fail "the test's own process ended with $status, not by finish's SIGTERM"

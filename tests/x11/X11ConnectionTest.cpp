@@ -173,6 +173,30 @@ TEST_F(X11ConnectionTest, AHiddenWindowIsNoLossItsDestructionIs) {
               "the window on the X display " + server_->name() + " was destroyed");
 }
 
+// The focus asked for the program's window once another client has unmapped
+// it, as when that happens just as the window is shown, is refused (BadMatch:
+// the window is not viewable). The display is still there: no loss, and the
+// event source does not close the game.
+TEST_F(X11ConnectionTest, ARefusedFocusIsNoLoss) {
+    ASSERT_NO_FATAL_FAILURE(openProgramWindow("orvel-x11-focus-test"));
+    platform::SdlEventSource events(*display_);
+    // Shown at once, no window manager here; then hidden.
+    ASSERT_TRUE(within(std::chrono::seconds(30), [&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(other_, window_, &attributes) &&
+               attributes.map_state == IsViewable;
+    }));
+    XUnmapWindow(other_, window_);
+    XSync(other_, False);
+
+    XSetInputFocus(ours_, window_, RevertToNone, CurrentTime);
+    XSync(ours_, False);
+    EXPECT_EQ(display_->findLoss(), std::nullopt);
+    platform::WindowMessage message;
+    while (events.nextMessage(message))
+        EXPECT_NE(message.kind, platform::MessageKind::kClose) << "the game was closed";
+}
+
 // The files of a graphics driver's libraries among what the process has
 // mapped, one a line.
 std::string graphicsLibrariesMapped() {
