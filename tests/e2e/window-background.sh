@@ -8,8 +8,6 @@
 # compared with the first screen of a headless run.
 source "$(dirname "$0")/xvfb-lib.sh"
 
-window_manager="$3"
-
 # The first screen, as a headless run shows it just after the first frame.
 printf 'at 40 shot first.png\n' >first.txt
 "$orvel" --headless --script first.txt --board-dir headless >/dev/null ||
@@ -19,16 +17,7 @@ name=late-focus
 install_app "$name"
 no_board_in "$name"
 start_xserver "$name"
-await_xserver "$name"
-DISPLAY=":${display[$name]}" "$window_manager" focus-taking 20 >"$name/manager.log" 2>&1 &
-started+=($!)
-
-# manager_said NAME LINE [TIMES]: the window manager has said that line, so
-# many times (once unless TIMES).
-manager_said() {
-    (($(grep -cx "$2" "$1/manager.log") >= ${3:-1}))
-}
-
+start_window_manager "$name" focus-taking 20
 within 30 manager_said "$name" ready || fail "the window manager did not start: $(cat "$name/manager.log")"
 run_app "$name"
 

@@ -15,7 +15,6 @@
 #   once, with the keyboard's focus.
 source "$(dirname "$0")/xvfb-lib.sh"
 
-window_manager="$3"
 # Without job control a shell starts its background jobs with SIGINT
 # ignored, and the program keeps a signal it was started ignoring.
 set -m
@@ -32,7 +31,6 @@ cases=(
     "no-manager TERM no-manager"
 )
 
-declare -A managers
 for row in "${cases[@]}"; do
     read -r name _ <<<"$row"
     install_app "$name"
@@ -40,22 +38,15 @@ for row in "${cases[@]}"; do
     start_xserver "$name"
 done
 
-manager_ready() {
-    grep -qx ready "$1/manager.log"
-}
-
 for row in "${cases[@]}"; do
     read -r name _ before <<<"$row"
     [[ $before == no-manager ]] && continue
-    await_xserver "$name"
-    DISPLAY=":${display[$name]}" "$window_manager" stuck >"$name/manager.log" 2>&1 &
-    managers[$name]=$!
-    started+=($!)
+    start_window_manager "$name" stuck
 done
 for row in "${cases[@]}"; do
     read -r name _ before <<<"$row"
     if [[ $before != no-manager ]]; then
-        within 30 manager_ready "$name" ||
+        within 30 manager_said "$name" ready ||
             fail "$name: the window manager did not start: $(cat "$name/manager.log")"
     fi
     run_app "$name"
@@ -65,10 +56,6 @@ done
 map_state() {
     DISPLAY=":${display[$1]}" xwininfo -name "orvel-$1" 2>/dev/null |
         sed -n 's/^ *Map State: //p'
-}
-
-map_requested() {
-    grep -qx 'map request' "$1/manager.log"
 }
 
 # focused NAME: the program's window is shown and has the keyboard's focus.
@@ -83,7 +70,7 @@ for row in "${cases[@]}"; do
         within 30 focused "$name" || fail "$name: the window did not show with the focus"
         continue
     fi
-    within 30 map_requested "$name" || fail "$name: the window was never asked to show"
+    within 30 manager_said "$name" "map request" || fail "$name: the window was never asked to show"
     [[ "$(map_state "$name")" == IsUnMapped ]] ||
         fail "$name: the window's map state is '$(map_state "$name")', not unmapped"
 done

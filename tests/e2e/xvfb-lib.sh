@@ -6,11 +6,14 @@
 source "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 
 media="$2"
+# The tests' own window manager (TestWindowManager.cpp), for the scripts
+# given one.
+window_manager="${3:-}"
 mkdir runtime
 chmod 700 runtime
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
 
-declare -A xservers display pids
+declare -A xservers display pids managers
 
 # start_xserver NAME [DEPTH]: an X server of its own for the case, 24 bits
 # per pixel unless DEPTH. It writes its display number once it takes clients.
@@ -71,4 +74,23 @@ instance_free() {
     local code=0
     env -u DISPLAY -u WAYLAND_DISPLAY "$1/orvel-$1" >"$1.again.log" 2>&1 || code=$?
     [[ $code == 3 ]] || fail "$1: a later start ended with $code, as when the instance is held: $(cat "$1.again.log")"
+}
+
+# start_window_manager NAME MODE...: the tests' own window manager in that
+# mode on the case's server, once that takes clients, in the background; it
+# writes what it does to NAME/manager.log, and managers[NAME] is its process.
+start_window_manager() {
+    local name="$1"
+    shift
+    await_xserver "$name"
+    DISPLAY=":${display[$name]}" "$window_manager" "$@" >"$name/manager.log" 2>&1 &
+    managers[$name]=$!
+    started+=($!)
+}
+
+# manager_said NAME LINE [TIMES]: the case's window manager has said that
+# line, so many times (once unless TIMES); "ready" once the screen's map
+# requests are its own.
+manager_said() {
+    (($(grep -cx "$2" "$1/manager.log" 2>/dev/null) >= ${3:-1}))
 }
